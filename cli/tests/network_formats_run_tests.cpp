@@ -337,7 +337,8 @@ TEST(NetworkFormatsRun, DlHeadersAsOtherWritersWriteThem)
 
 // An edge table read as a CSV graph fails at its first cell that is no
 // number, with the file, line and column, and a first line naming Source
-// and Target adds what a CSV graph must be; nothing is measured or saved.
+// and Target adds what a CSV graph must be; NetworkX's weighted edge list
+// is told to be an edge list; nothing is measured or saved.
 // Numbers in their usual forms (blanks around them, CRLF, exponents) still
 // read.
 TEST(NetworkFormatsRun, EdgeListCsvIsRefusedWithTheReason)
@@ -365,7 +366,12 @@ TEST(NetworkFormatsRun, EdgeListCsvIsRefusedWithTheReason)
         "edges.csv looks like an edge list; a CSV graph is read as an adjacency matrix (labels in the first row and "
         "column)";
     const std::string gephiCell = "Encountered a non-numeric value in edges.csv, line 2, column 2: bob";
-    const std::string nxMessage = "Encountered a non-numeric value in edges.csv, line 2, column 2: " + nxCell;
+    // NetworkX's rows of two names and a weight, without a line of column
+    // names, are an edge list and told so, as velk reads one as DL or Pajek.
+    const std::string nxMessage =
+        "edges.csv holds an edge list (two names and an optional number per row), and velk reads CSV graphs as "
+        "adjacency matrices: write the edge list as DL (format = edgelist1) or Pajek (*Arcs), as the example "
+        "\"Edge lists\" in docs/network-formats.md shows";
     const std::vector<std::string> refused = {"degree.csv", "saved.xml"};
     const std::string adjacency = ",ann,bob,cy\r\nann, 0 ,0.5,1e-5\r\nbob,2,,0\r\ncy,\"0\",1.25E1,0\r\n";
     const std::vector<RunCase> cases = {

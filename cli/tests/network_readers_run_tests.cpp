@@ -104,9 +104,8 @@ const std::string kNamesGraph =
 // csv module (labels in the first row, or all of it when it has one field
 // fewer, and the first column), csvbyposition a one-mode one whose column
 // j is row j's node whatever its label; pandas1 and pandas2 with pandas'
-// read_csv(index_col=0), pandasbycolumn so too for a one-mode matrix whose
-// row i is column i's node (R's write.table of a matrix without names, rows
-// 1, 2, ... under columns V1, V2, ...); matrix reads an unlabelled matrix with csv (nodes
+// read_csv(index_col=0); none reads nothing (the saved network alone is
+// printed, for expectations written in the test); matrix reads an unlabelled matrix with csv (nodes
 // numbered from 1); dl and pajek read with igraph, whose unnamed vertices
 // keep their numbers; pajeklast keeps the last value of a pair igraph reads
 // twice; pajekcut gives igraph the lines before the first section of vertex
@@ -169,14 +168,6 @@ def from_pandas(path, one_mode, encoding):
     links = [(names[i], labels[j], float(frame.iat[i, j])) for i in range(len(names)) for j in range(len(labels))
              if frame.iat[i, j] == frame.iat[i, j] and float(frame.iat[i, j]) != 0]
     return [(names, names if one_mode else labels, links)]
-
-def from_pandas_by_column(path, encoding):
-    import pandas as pd
-    frame = pd.read_csv(path, index_col=0, encoding=encoding, encoding_errors=ERRORS)
-    labels = [str(c) for c in frame.columns]
-    links = [(labels[i], labels[j], float(frame.iat[i, j])) for i in range(len(frame.index))
-             for j in range(len(labels)) if frame.iat[i, j] == frame.iat[i, j] and float(frame.iat[i, j]) != 0]
-    return [(labels, labels, links)]
 
 def from_matrix(path, encoding):
     with open(path, newline="", encoding=encoding) as f:
@@ -338,8 +329,8 @@ for i in range(0, len(args), 4):
         ref = from_csv(source, True, encoding, True)
     elif form in ("pandas1", "pandas2"):
         ref = from_pandas(source, form == "pandas1", encoding)
-    elif form == "pandasbycolumn":
-        ref = from_pandas_by_column(source, encoding)
+    elif form == "none":
+        ref = []
     elif form == "matrix":
         ref = from_matrix(source, encoding)
     elif form == "dl":
@@ -531,8 +522,9 @@ TEST(NetworkReadersRun, CsvAsItsWritersWriteIt)
 // one-mode and two-mode, and sna's rgraph(n, tprob = .2) of 30 and 100
 // nodes (no loops), once with every row ending in 0, read as pandas'
 // read_csv(index_col=0) reads them; one node set without names takes the
-// column names V1, V2, ... as its nodes, told. A row longer than the header
-// is refused by its own line.
+// row names 1, 2, ... as its nodes (as R's read.table reads them back, and
+// as write.csv's file of the same matrix reads), the columns by position,
+// told. A row longer than the header is refused by its own line.
 TEST(NetworkReadersRun, RWriteTableAsPandasReadsIt)
 {
     const auto rgraph = [](int n, bool lastColumnZero) {
@@ -555,9 +547,9 @@ TEST(NetworkReadersRun, RWriteTableAsPandasReadsIt)
         // Every row ends in 0: density 0.5, and 0.625 with the names read as cells and the last column dropped.
         told("no names, one-mode, every row ending in 0", "g.csv", "csv", true, "",
              "\"V1\",\"V2\",\"V3\",\"V4\"\n\"1\",0,1,1,0\n\"2\",1,0,0,0\n\"3\",1,1,0,0\n\"4\",0,1,0,0\n",
-             "pandasbycolumn", byPosition),
-        told("rgraph(30)", "g.csv", "csv", true, rgraph(30, false), "", "pandasbycolumn", byPosition),
-        told("rgraph(100), every row ending in 0", "g.csv", "csv", true, rgraph(100, true), "", "pandasbycolumn",
+             "csvbyposition", byPosition),
+        told("rgraph(30)", "g.csv", "csv", true, rgraph(30, false), "", "csvbyposition", byPosition),
+        told("rgraph(100), every row ending in 0", "g.csv", "csv", true, rgraph(100, true), "", "csvbyposition",
              byPosition),
         readable("names, two-mode", "g.csv", "csv", false, "",
                  "\"x\",\"y\"\n\"a\",0,1\n\"b\",2,0\n\"c\",0,0.5\n", "pandas2"),
@@ -566,6 +558,108 @@ TEST(NetworkReadersRun, RWriteTableAsPandasReadsIt)
         refused("a row longer than the header", "g.csv", "csv", true,
                 "\"V1\",\"V2\",\"V3\"\n\"1\",0,1,0\n\"2\",0,0,1,0\n\"3\",1,0,0\n",
                 {"g.csv, line 3", "Parsed an inconsistent number of columns: row 1 has 4 columns rather than 3"}),
+    });
+}
+
+// R's exports as R writes them, written here byte for byte (R is not
+// installed), against the node ids and links R's read.table(f, sep = ",")
+// and read.csv(f, row.names = 1) read back from them (hand-worked). For
+// m <- matrix(c(0, 1, 2, 0), 2, byrow = TRUE, dimnames = list(n, n)) with
+// n <- c("a", 'Z"q'), write.table(m, f, sep = ",") writes a header of the
+// column names one cell short, names quoted, a quote inside a name
+// escaped by a backslash (qmethod = "escape"), numbers bare:
+//   "a","Z\"q"
+//   "a",0,1
+//   "Z\"q",2,0
+// and R reads the rows back as a and Z"q; write.csv(m, f) writes an empty
+// corner and doubles the quote (qmethod = "double"): "","a","Z""q" / ...,
+// read back the same. For a matrix without names, write.table writes the
+// column names V1, V2, V3 over the row names "1", "2", "3", and write.csv
+// "","V1","V2","V3" over the same rows: R reads both back with the rows 1,
+// 2, 3, which name the nodes of both files here (the columns by position,
+// told).
+TEST(NetworkReadersRun, RExportsGiveTheIdsRReadsBack)
+{
+    // Links sorted as the script prints them ("Z" before "a").
+    const std::string quoted = "0 source a|Z\"q\n0 target a|Z\"q\n0 link Z\"q -> a 2.0\n0 link a -> Z\"q 1.0\n";
+    const std::string numbered =
+        "0 source 1|2|3\n0 target 1|2|3\n0 link 1 -> 2 1.0\n0 link 1 -> 3 1.0\n0 link 2 -> 3 1.0\n"
+        "0 link 3 -> 1 1.0\n";
+    const std::string byPosition =
+        "g.csv: the column label 'V1' (column 1) is not the label of row 1 ('1'); the columns are read by position";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;  // the saved network, as the reference script prints it
+        std::string told;      // a console line, or empty
+    } cases[] = {
+        {"write.table, a name holding a quote", "\"a\",\"Z\\\"q\"\n\"a\",0,1\n\"Z\\\"q\",2,0\n", quoted, ""},
+        {"write.csv, a name holding a quote", "\"\",\"a\",\"Z\"\"q\"\n\"a\",0,1\n\"Z\"\"q\",2,0\n", quoted, ""},
+        {"write.table, no names", "\"V1\",\"V2\",\"V3\"\n\"1\",0,1,1\n\"2\",0,0,1\n\"3\",1,0,0\n", numbered, byPosition},
+        {"write.csv, no names", "\"\",\"V1\",\"V2\",\"V3\"\n\"1\",0,1,1\n\"2\",0,0,1\n\"3\",1,0,0\n", numbered,
+         byPosition},
+    };
+    std::vector<std::unique_ptr<ScratchDirectory> > dirs;
+    std::vector<test_support::ProcessSpec> specs;
+    for (const auto& c : cases) {
+        dirs.push_back(std::make_unique<ScratchDirectory>("velk_r_exports"));
+        dirs.back()->write("g.csv", c.text);
+        ReaderCase script{c.name, "g.csv", "csv", true, "", c.text, 0, {}, "", {}};
+        dirs.back()->write("script.xml", readerScript(script));
+        specs.push_back({VELK_EXECUTABLE, {"-m", kCatalogue, "-s", "script.xml"}, dirs.back()->path.string()});
+    }
+    const std::vector<ProcessRun> runs = test_support::runProcesses(specs, 4);
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        args.insert(args.end(), {std::to_string(i), "none", dirs[i]->file("g.csv"), dirs[i]->file("saved.xml")});
+    std::map<std::size_t, std::string> saved;
+    std::istringstream out(test_support::runPython(kReferenceScript, args));
+    for (std::string line; std::getline(out, line);) {
+        std::istringstream words(line);
+        std::size_t index = 0;
+        std::string tag;
+        words >> index >> tag;
+        std::string rest;
+        std::getline(words, rest);
+        saved[index] += rest.substr(rest.empty() ? 0 : 1) + "\n";
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(runs[i].status, 0) << runs[i].output;
+        EXPECT_EQ(saved[i], cases[i].expected);
+        if (!cases[i].told.empty()) {
+            EXPECT_TRUE(runs[i].hasLine(cases[i].told)) << runs[i].output;
+        }
+    }
+}
+
+// NetworkX's write_edgelist(G, path, delimiter=",") in its three forms,
+// written at test time: without data (ann,bob), data=["weight"]
+// (ann,bob,2) and data=True (ann,bob,{'weight': 2}: one cell for a dict of
+// one key, several for more keys, {} for a link without data). Each is an
+// edge list, which velk reads as DL or Pajek: the run is refused with the
+// line that says so, and earlier outputs stay.
+TEST(NetworkReadersRun, NetworkXEdgeListsAreToldToBeEdgeLists)
+{
+    const std::string graph =
+        "G = nx.Graph()\n"
+        "G.add_edge('ann', 'bob', weight=2)\n"
+        "G.add_edge('bob', 'cal', weight=1.5)\n"
+        "G.add_edge('cal', 'dan', weight=3)\n";
+    const std::vector<std::string> told = {
+        kAdded, "g.csv holds an edge list (two names and an optional number per row), and velk reads CSV graphs as "
+                "adjacency matrices: write the edge list as DL (format = edgelist1) or Pajek (*Arcs), as the "
+                "example \"Edge lists\" in docs/network-formats.md shows"};
+    const auto networkx = [&](const std::string& name, const std::string& make) {
+        return ReaderCase{name, "g.csv", "csv", true, make, "", 8, told, "", {}};
+    };
+    runAndCheck({
+        networkx("data=False", graph + "nx.write_edgelist(G, path, delimiter=',', data=False)"),
+        networkx("data=['weight']", graph + "nx.write_edgelist(G, path, delimiter=',', data=['weight'])"),
+        networkx("data=True, one key", graph + "nx.write_edgelist(G, path, delimiter=',')"),
+        networkx("data=True, two keys",
+                 graph + "G['ann']['bob']['color'] = 'red'\nnx.write_edgelist(G, path, delimiter=',')"),
+        networkx("data=True, no data", "G = nx.path_graph(['x', 'y', 'z'])\nnx.write_edgelist(G, path, delimiter=',')"),
     });
 }
 
@@ -599,9 +693,11 @@ TEST(NetworkReadersRun, DlDataThatFitsItsHeaderOrARefusal)
                 {"g.dl, line 5: 2 labels for n = 3"}),
         refused("no data section", "g.dl", "dl", true, "DL N=3\nFORMAT = EDGELIST1\nLABELS:\na,b,c\n",
                 {"g.dl has no data: section"}),
-        refused("a fault under its place", "g.dl", "dl", true,
-                "DL N=3\nFORMAT = FM\nDATA:\n0 1 0\n1 x 0\n0 0 0\n",
-                {"g.dl, line 5", "Encountered an unexpected non-numeric value."}),
+        refused("a full-matrix value that is no number", "g.dl", "dl", true,
+                "DL N=3\nFORMAT = FM\nDATA:\n0 1 0\n1 2.5m 0\n0 0 0\n",
+                {"Encountered an unexpected non-numeric value.", "g.dl, line 5: the value '2.5m' is not a number"}),
+        refused("a fault under its place", "g.dl", "dl", true, "DL N=3\nFORMAT = XYZ\nDATA:\n0 1 0\n",
+                {"g.dl, line 2", "Invalid format token: XYZ"}),
     });
 }
 
@@ -637,7 +733,9 @@ TEST(NetworkReadersRun, PajekByVertexNumberAndUcinetForms)
                 "*Vertices 2\n1 \"a\"\n2 \"b\"\n3 \"c\"\n*Arcs\n1 2\n",
                 {"g.net, line 4: '3' is not a vertex number from 1 to 2"}),
         refused("a value that is no number", "g.net", "pajek", true, "*Vertices 2\n*Arcs\n1 2 x\n",
-                {"g.net, line 3", "Encountered an unexpected non-numeric value."}),
+                {"Encountered an unexpected non-numeric value.", "g.net, line 3: the value 'x' is not a number"}),
+        refused("a matrix value that is no number", "g.net", "pajek", true, "*Vertices 2\n*Matrix\n0 1\n1,5 0\n",
+                {"Encountered an unexpected non-numeric value.", "g.net, line 4: the value '1,5' is not a number"}),
         refused("UCINET header of a newer form", "g.##h", "ucinet", true,
                 std::string("\x05V6404\x07\x02\x00\x02\x00\x02\x00\x00\x00\x00", 16),
                 {"g.##h: UCINET header of an unknown form (marker 'V6404'); velk reads the dated and undated "

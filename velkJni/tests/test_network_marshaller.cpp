@@ -9,7 +9,11 @@
 
 #include "jvm_support.h"
 #include "marshal_support.h"
+#include "test_support/process_runner.h"
 #include "velkJni/jni_network_marshaller.h"
+
+extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_DataImport_loadDynetml(JNIEnv* env, jclass,
+                                                                                     jstring filename);
 
 using jvm_test::failureOf;
 using jvm_test::JvmTest;
@@ -213,6 +217,34 @@ TEST_F(JniNetworkWriter, NodeAttributesClearAndRemoveGraph)
     EXPECT_EQ(failureOf([&] { writer.removeGraph(metaMatrix, kvr::GraphID(AGENT, AGENT, "g")); }), "removeGraph failed");
     writer.clear(metaMatrix);
     EXPECT_EQ(describe(env, metaMatrix), "metamatrix net date=2020-01-02 file=net.xml\n identities []\n properties \n");
+}
+
+// The host's DyNetML load reads a file whole or refuses it: the first 15
+// lines of testdata/velk_e2e/path4.xml, which end after its first link, give
+// no meta-matrix, and the refusal (the line where the input ends and the
+// element left open, hand-counted) is printed as every failed load is; the
+// whole file gives one.
+TEST_F(JniNetworkWriter, TheHostsLoadRefusesAFileCutBetweenTags)
+{
+    const std::string whole = test_support::readWholeFile(std::string(VELK_SOURCE_DIR) + "/testdata/velk_e2e/path4.xml");
+    std::size_t end = 0;
+    for (int line = 0; line < 15; ++line) end = whole.find('\n', end) + 1;
+    test_support::ScratchDirectory dir("velk_jni_cut_load");
+    dir.write("whole.xml", whole);
+    dir.write("cut.xml", whole.substr(0, end));
+
+    EXPECT_NE(Java_ulv_brenn_pellan_dll_DataImport_loadDynetml(
+                  env, nullptr, jvm_test::javaString(env, dir.file("whole.xml").c_str())),
+              nullptr);
+    testing::internal::CaptureStdout();
+    jobject cut = Java_ulv_brenn_pellan_dll_DataImport_loadDynetml(
+        env, nullptr, jvm_test::javaString(env, dir.file("cut.xml").c_str()));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(cut, nullptr);
+    EXPECT_NE(printed.find(dir.file("cut.xml") +
+                           ", line 16: the file ends inside <network id=\"g\"> (opened at line 14): it is cut short"),
+              std::string::npos)
+        << printed;
 }
 
 namespace {

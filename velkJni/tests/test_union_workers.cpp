@@ -329,4 +329,30 @@ TEST(UnionWorkers, AFailingWorkerIsReportedAndLeftOut)
     EXPECT_EQ(unwUnionSums(target.getUnionNetwork()), expected);
 }
 
+// A file cut short between two tags (after the third link of its graph) is
+// refused as the engine's load refuses it, named with its line (hand-counted
+// from unwFile: the <network> tag on line 19, links from line 20), and left
+// out of the union as any failing file is (one worker per file here).
+TEST(UnionWorkers, AFileCutBetweenTagsIsReportedAndLeftOut)
+{
+    test_support::ScratchDirectory scratch("velk_union_workers");
+    jni::UnionFiles files = unwWriteFiles(scratch.path, 2);
+    std::string cut = unwFile(1);
+    std::size_t end = 0;
+    for (int line = 0; line < 22; ++line) end = cut.find('\n', end) + 1;
+    std::ofstream(scratch.path / "m001.xml") << cut.substr(0, end);
+    UnwTool tool;
+    jni::NetworkUnionAlg<UnwNetwork> target;
+    target.initialize(tool.methods);
+    const std::string error = jni::unionFilesOnThreads<UnwNetwork>(
+        tool, files, 2, target, [](const std::string&, int) {}, [] { return false; }, 1);
+    const std::string path = files[1].fullpath();
+    EXPECT_EQ(error.substr(0, error.find("\n", error.find("\n") + 1) + 1),
+              "Could not union the file: " + path + "\n" + path +
+                  ", line 23: the file ends inside <network id=\"g\"> (opened at line 19): it is cut short\n")
+        << error;
+    EXPECT_EQ(target.getNumberOfNetworks(), 1);
+    EXPECT_EQ(unwUnionSums(target.getUnionNetwork()), unwExpectedSums(1));
+}
+
 }  // namespace

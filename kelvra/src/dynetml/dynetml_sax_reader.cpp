@@ -600,6 +600,9 @@ void CDynetmlSaxReaderT<NET>::parse(std::istream& in)
     metaNetworks_ = 0;
     mergedByCase_ = false;
     repeatedLinks_ = 0;
+    stack_.clear();
+    guardDepth_ = 1;
+    guardSet_ = false;
     try {
         CSaxParser::parse(in);
     } catch (...) {
@@ -608,6 +611,9 @@ void CDynetmlSaxReaderT<NET>::parse(std::istream& in)
         throw;
     }
     propertyLists_.finish();
+    // The parser returns when the input runs out, also between two tags: a
+    // file cut there would otherwise read as a smaller whole.
+    if (getEndLine() > 0 && stack_.size() >= guardDepth_) refuseOpenElements();
     const std::string& file = getFileName();
     const std::string shown = file.empty() ? std::string("(stream)") : file;
     if (metaNetworks_ > 1)
@@ -616,6 +622,51 @@ void CDynetmlSaxReaderT<NET>::parse(std::istream& in)
         kvr::notice(shown + ": " + std::to_string(repeatedLinks_) +
                     (repeatedLinks_ == 1 ? " line repeats" : " lines repeat") +
                     " a link already read; the later value is kept");
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::pushOpened(const Element& element, ElementType kind)
+{
+    const std::size_t depth = stack_.size();
+    if (opened_.size() < depth) opened_.resize(depth);
+    OpenElement& slot = opened_[depth - 1];
+    slot.line = getLineNumber();
+    // Links are most of a file, carry no id and have one of two names: they
+    // cost no copy.
+    if (kind == GraphEdgeElement) {
+        slot.link = element.name[0] == dn::EDGE[0] ? dn::EDGE : dn::LINK;
+        return;
+    }
+    slot.link = nullptr;
+    slot.name.assign(element.name);
+    std::string_view id;
+    if (element.findAttribute(dn::ATTR_ID, id) && !id.empty()) {
+        slot.idAttribute = "id";
+    } else if (element.findAttribute(dn::ATTR_NAME, id) && !id.empty()) {
+        slot.idAttribute = "name";
+    } else {
+        slot.idAttribute = "";
+        id = std::string_view();
+    }
+    slot.id.assign(id.data(), id.size());
+    if (!guardSet_ && kind == MetaMatrixElement) {
+        guardSet_ = true;
+        guardDepth_ = depth > 1 ? depth - 1 : 1;
+    }
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::refuseOpenElements() const
+{
+    const OpenElement& inner = opened_[stack_.size() - 1];
+    const std::string& file = getFileName();
+    std::string element = "<" + (inner.link != nullptr ? std::string(inner.link) : inner.name);
+    if (inner.link == nullptr && *inner.idAttribute != '\0')
+        element += " " + std::string(inner.idAttribute) + "=\"" + inner.id + "\"";
+    element += ">";
+    throw kvr_exception((file.empty() ? std::string("(stream)") : file) + ", line " + std::to_string(getEndLine()) +
+                        ": the file ends inside " + element + " (opened at line " + std::to_string(inner.line) +
+                        "): it is cut short");
 }
 
 template <class NET>
@@ -635,6 +686,7 @@ void CDynetmlSaxReaderT<NET>::openElement(const Element& element)
     const ElementType kind = parseElementType(element.name);
     sawElement_ = true;
     stack_.push_back(kind);
+    pushOpened(element, kind);
     switch (kind) {
     case MetaMatrixElement: openMetaMatrixElement(element); break;
     case NodeSetElement: openNodeSetElement(element); break;

@@ -775,9 +775,10 @@ void CGraphParserDL<G>::readLabelList(TokenStream& in, int count, const char* co
 }
 
 template <class G>
-bool CGraphParserDL<G>::parseValue(const char* token, double& value) const
+bool CGraphParserDL<G>::parseValue(const char* token, double& value, long long line) const
 {
-    if (token == nullptr || !decimalValue(token, value)) throwNonNumeric();
+    if (token == nullptr) throwNonNumeric();
+    if (!decimalValue(token, value)) kvr::io_support::throwNonNumericValue(sourceName_, line, token);
     return value != 0.0 || std::isnan(value);
 }
 
@@ -802,7 +803,7 @@ bool CGraphParserDL<G>::nextMatrixValue(TokenStream& in, double& value)
                                            counted(valuesRead_, "value", "values") + " for " + matrixWords());
     ++valuesRead_;
     lastValueLine_ = in.lineNumber();
-    return parseValue(token, value);
+    return parseValue(token, value, lastValueLine_);
 }
 
 template <class G>
@@ -999,7 +1000,8 @@ void CGraphParserDL<G>::parseBlockMatrixDiagonal(TokenStream& in, G& graph)
     const std::int64_t offset = leadingInteger(statementToken(in));
     statementToken(in);  // the word before the value
     double value = 0.0;
-    if (!parseValue(in.next(), value)) return;
+    const char* valueToken = in.next();
+    if (!parseValue(valueToken, value, in.lineNumber())) return;
     const EdgeValue edge = edgeValue(value);
     const std::int64_t rows = graph.rows();
     const std::int64_t cols = graph.cols();
@@ -1050,7 +1052,8 @@ void CGraphParserDL<G>::parseBlockMatrixRange(TokenStream& in, G& graph)
     parseBlockSide(in, graph.rows(), [](const char* t) { return t[0] == 'c'; }, firstRow, lastRow, rowList);
     parseBlockSide(in, graph.cols(), [](const char* t) { return is(t, "value"); }, firstCol, lastCol, colList);
     double value = 0.0;
-    if (!parseValue(in.next(), value)) return;
+    const char* valueToken = in.next();
+    if (!parseValue(valueToken, value, in.lineNumber())) return;
     fillBlockMatrix(graph, firstRow, lastRow, rowList, firstCol, lastCol, colList, edgeValue(value));
 }
 

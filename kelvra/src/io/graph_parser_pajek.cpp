@@ -397,7 +397,7 @@ typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgesOrArcsSec
         const char* value = target != nullptr ? nextToken(in) : nullptr;
         // "1 2 c Blue": drawing attributes without a value, which is 1.
         if (value != nullptr && !kvr::io_support::isNumberToken(value) && isDrawingKeyword(value)) value = nullptr;
-        addEdge(source, target, value, section == ARCS, graphs[graph]);
+        addEdge(source, target, value, section == ARCS, graphs[graph], in.lineNumber());
     }
 }
 
@@ -411,7 +411,7 @@ typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgeslistOrArc
         const char* source = getNextLine(in);
         if (isNextSection(source, next)) return next;
         while (const char* target = nextToken(in))
-            addEdge(source, target, nullptr, section == ARCSLIST, graphs[graph]);
+            addEdge(source, target, nullptr, section == ARCSLIST, graphs[graph], in.lineNumber());
     }
 }
 
@@ -426,7 +426,7 @@ typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseMatrixSection(
         for (long long column = 0; token != nullptr && column < header.columnCount;
              ++column, token = nextToken(in)) {
             double value = 0;
-            if (parseValue(token, value))
+            if (parseValue(token, value, in.lineNumber()))
                 setEdge(graphs[graph], row, column, kvr::io_support::narrowToFloat(value));
         }
     }
@@ -434,11 +434,11 @@ typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseMatrixSection(
 
 template <class G>
 void CGraphParserPajek<G>::addEdge(const char* source, const char* target, const char* value, bool oneDirection,
-                                   G& graph)
+                                   G& graph, long long line)
 {
     if (target == nullptr) throw kvr_exception("Target token for the edge is NULL.");
     double number = 1.0;
-    if (value != nullptr) parseValue(value, number);
+    if (value != nullptr) parseValue(value, number, line);
     const float cell = kvr::io_support::narrowToFloat(number);
     // Vertex numbers count from 1.
     const long long row = vertexNumber(source) - 1;
@@ -468,13 +468,13 @@ void CGraphParserPajek<G>::setEdge(G& graph, long long row, long long column, co
 }
 
 template <class G>
-bool CGraphParserPajek<G>::parseValue(const char* text, double& value) const
+bool CGraphParserPajek<G>::parseValue(const char* text, double& value, long long line) const
 {
     value = 0;
     if (text == nullptr) return false;
     char* end = nullptr;
     value = kvr::io_support::strtodC(text, &end);
-    if (end == text || *end != '\0') throw kvr_exception("Encountered an unexpected non-numeric value.");
+    if (end == text || *end != '\0') kvr::io_support::throwNonNumericValue(sourceName_, line, text);
     return value != 0;
 }
 

@@ -76,6 +76,53 @@ bool wholeCell(const char* cell, double& value)
     return kvr::io_support::cellNumber(cell, value) && std::isfinite(value) && value == std::floor(value);
 }
 
+// Whether the comma-separated input ahead has R's write.table shape when a
+// backslash before a quote is read as R writes it (qmethod "escape"): a
+// first line of distinct labels without a corner or a trailing comma, and
+// a second line of one cell more, a row label then numbers or empty cells.
+// The input is put back where it was; one that cannot go back has no such
+// shape.
+bool escapedShortHeaderAhead(std::istream& stream)
+{
+    const std::streampos start = stream.tellg();
+    if (start == std::streampos(std::streamoff(-1))) return false;
+    bool fits = false;
+    try {
+        kvr::graphparse::TokenStream in(stream);
+        in.delimiters = ",";
+        in.quotes = "\"";
+        in.quotedFieldsOwnTheirDelimiter = true;
+        in.quotedLineBreaks = true;
+        in.carriageReturnsEndLines = true;
+        in.backslashEscapesQuote = true;
+        std::unordered_set<std::string> labels;
+        bool distinct = true;
+        bool trailingEmpty = false;
+        std::size_t count = 0;
+        for (const char* token = in.first(); token != nullptr && distinct; token = in.parseNextToken()) {
+            distinct = in.skippedDelimiters == 0 && !kvr::io_support::isEmptyCell(token) && labels.insert(token).second;
+            trailingEmpty = in.lastTokenEndedByDelimiter();
+            ++count;
+        }
+        if (distinct && !trailingEmpty && count > 0) {
+            std::size_t cells = 0;
+            bool row = true;
+            for (const char* token = in.first(); token != nullptr && row; token = in.parseNextToken()) {
+                double value = 0.0;
+                row = cells == 0 ? in.skippedDelimiters == 0
+                                 : kvr::io_support::isEmptyCell(token) || kvr::io_support::cellNumber(token, value);
+                cells += static_cast<std::size_t>(in.skippedDelimiters) + 1;
+            }
+            fits = row && cells == count + 1;
+        }
+    } catch (const kvr_exception&) {
+        fits = false;
+    }
+    stream.clear();
+    if (!stream.seekg(start)) return false;
+    return fits;
+}
+
 }  // namespace
 
 template <class G>
@@ -182,6 +229,10 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
         in.quotes = "\"";
         in.quotedFieldsOwnTheirDelimiter = true;
         in.quotedLineBreaks = true;
+        // R's write.table writes a quote inside a name as \" (R reads it
+        // back so); only that shape reads it so, before its lines are read.
+        in.backslashEscapesQuote = rowLabelMode != 1 && columnLabelMode != 1 && in.input() != nullptr &&
+                                   in.lineNumber() == 0 && escapedShortHeaderAhead(*in.input());
     }
     sourceName_ = name;
 
@@ -347,11 +398,10 @@ void CGraphParserT<G>::settleLabels(Reading& reading)
         placeByLabel(rows, true, columnOrder, true, "the id of node", columnOrderName);
     } else if (columnsByRowLabels) {
         const std::vector<std::string> order(rowLabels);
-        // R's write.table names the rows of a matrix without names 1, 2, ...
-        // and its columns V1, V2, ...: read by position, the columns name
-        // the nodes.
-        if (placeByLabel(rows, true, order, false, "the label of row", "") && reading.shortHeader)
-            rowLabels = columnLabels;
+        // R's write.table and write.csv name the rows of a matrix without
+        // names 1, 2, ... and its columns V1, V2, ...: read by position, the
+        // rows name the nodes, as R reads either file back.
+        placeByLabel(rows, true, order, false, "the label of row", "");
     }
 }
 

@@ -108,6 +108,13 @@ std::string placeText(const std::string& file, long long line)
     return file + ", line " + std::to_string(line);
 }
 
+void throwNonNumericValue(const std::string& file, long long line, const std::string& value)
+{
+    PlacedError error(file, line, "the value '" + value + "' is not a number");
+    error += "Encountered an unexpected non-numeric value.";
+    throw error;
+}
+
 std::int64_t atoi64(const char* text)
 {
     if (text == nullptr) return 0;

@@ -57,6 +57,13 @@ public:
     }
 };
 
+// A cell value of a DL matrix or a Pajek file that is no number: the
+// readers' fixed text, "Encountered an unexpected non-numeric value.",
+// followed by the value and its place as the DL edge list names one:
+// "<file>, line <l>: the value '2.5m' is not a number". Placed, so no
+// further place is added.
+[[noreturn]] void throwNonNumericValue(const std::string& file, long long line, const std::string& value);
+
 // Runs `read`; a kvr_exception from it that is not placed yet gets the
 // context line of `file` and the line `line()` gives at that moment.
 template <class Read, class Line>

@@ -221,10 +221,32 @@ bool namesSourceAndTarget(const std::vector<std::string>& firstLine)
     return source && target;
 }
 
-// Whether the input from `start` is an edge list: a first line of two or
-// three cells that are no numbers (`respondent,named,strength`), then rows
-// of two names and an optional number. Read again as the CSV reader reads
-// it; an input that cannot go back, or fails so, is no edge list.
+// Whether the cells are one row of an edge list: two names, then nothing,
+// a number, or the link's data as NetworkX's write_edgelist(data=True)
+// writes a Python dict ("{'weight': 2}", "{}", or a dict of several keys
+// spread over several cells by its commas). `named`: the two names are no
+// numbers, as in an edge list without a first line of column names, which
+// a labelled matrix's rows (a name, then numbers) must not pass for.
+bool isEdgeRow(const std::vector<std::string>& fields, bool named)
+{
+    using kvr::io_support::isEmptyCell;
+    using kvr::io_support::isNumberToken;
+    if (fields.size() < 2 || isEmptyCell(fields[0].c_str()) || isEmptyCell(fields[1].c_str())) return false;
+    if (named && (isNumberToken(fields[0].c_str()) || isNumberToken(fields[1].c_str()))) return false;
+    if (fields.size() == 2) return true;
+    double value = 0;
+    if (fields.size() == 3 && kvr::io_support::cellNumber(fields[2].c_str(), value)) return true;
+    const std::string first = kvr::io_support::trimmedCell(fields[2].c_str());
+    const std::string last = kvr::io_support::trimmedCell(fields.back().c_str());
+    return !first.empty() && first.front() == '{' && !last.empty() && last.back() == '}';
+}
+
+// Whether the input from `start` is an edge list: rows of two names and an
+// optional number or data dict (isEdgeRow), under a first line of two or
+// three cells that are no numbers (`respondent,named,strength`) or without
+// one (`ann,bob,2`, its names then no numbers). Read again as the CSV
+// reader reads it; an input that cannot go back, or fails so, is no edge
+// list.
 bool isEdgeList(std::istream& in, std::streampos start)
 {
     if (start == std::streampos(std::streamoff(-1))) return false;
@@ -239,7 +261,7 @@ bool isEdgeList(std::istream& in, std::streampos start)
     std::vector<std::string> fields;
     long long rows = 0;
     try {
-        if (kvr::graphparse::parseLine(tokens, fields) < 2 || fields.size() > 3) return false;
+        if (kvr::graphparse::parseLine(tokens, fields) < 2) return false;
         // Cells the commas separate: a file of another separator is told so.
         bool quoted = false;
         bool comma = false;
@@ -248,15 +270,18 @@ bool isEdgeList(std::istream& in, std::streampos start)
             comma = comma || (c == ',' && !quoted);
         }
         if (!comma) return false;
+        bool header = fields.size() <= 3;
         for (const std::string& field : fields)
-            if (kvr::io_support::isEmptyCell(field.c_str()) || kvr::io_support::isNumberToken(field.c_str()))
-                return false;
+            header = header && !kvr::io_support::isEmptyCell(field.c_str()) &&
+                     !kvr::io_support::isNumberToken(field.c_str());
+        // Without a line of column names the first line is a row, and so
+        // is every line, named.
+        if (!header) {
+            if (!isEdgeRow(fields, true)) return false;
+            ++rows;
+        }
         while (kvr::graphparse::parseLine(tokens, fields) > 0) {
-            if (fields.size() < 2 || fields.size() > 3) return false;
-            double value = 0;
-            if (kvr::io_support::isEmptyCell(fields[0].c_str()) || kvr::io_support::isEmptyCell(fields[1].c_str()) ||
-                (fields.size() == 3 && !kvr::io_support::cellNumber(fields[2].c_str(), value)))
-                return false;
+            if (!isEdgeRow(fields, !header)) return false;
             ++rows;
         }
     } catch (const kvr_exception&) {

@@ -404,6 +404,15 @@ char* TokenStream::parseNextToken()
                 break;
             }
             close = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+            // R's write.table escapes a quote with a backslash; a quote that
+            // ends the cell (a delimiter or the line's end after it) still
+            // closes it, so that a cell ending in a backslash keeps it.
+            if (c == '"' && backslashEscapesQuote && close > start && data[close - 1] == '\\' &&
+                close + 1 < lineLength_ && !isDelimiter(data[close + 1])) {
+                close += 1;
+                ++doubled;
+                continue;
+            }
             if (c != '"' || close + 1 >= lineLength_ || data[close + 1] != '"') break;
             close += 2;
             ++doubled;
@@ -412,12 +421,18 @@ char* TokenStream::parseNextToken()
         if (closed) {
             std::size_t end = close;
             if (doubled > 0) {
-                // Each pair becomes one quote, in place; the bytes changed are
-                // kept for the error message of a later token on the line.
+                // Each pair (and each escaped quote) becomes one quote, in
+                // place; the bytes changed are kept for the error message of
+                // a later token on the line.
                 std::size_t write = start;
                 for (std::size_t read = start; read < close; ++read, ++write) {
-                    const char byte = data[read];
-                    if (byte == '"') ++read;
+                    char byte = data[read];
+                    if (byte == '"') {
+                        ++read;
+                    } else if (byte == '\\' && backslashEscapesQuote && read + 1 < close && data[read + 1] == '"') {
+                        byte = '"';
+                        ++read;
+                    }
                     if (data[write] != byte) {
                         overwritten_.emplace_back(write, data[write]);
                         data[write] = byte;

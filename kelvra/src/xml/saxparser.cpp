@@ -859,6 +859,7 @@ void CSaxParser::parse(const std::string& fileName)
 void CSaxParser::parse(std::istream& in)
 {
     stop_ = false;
+    endLine_ = 0;
     TokenStream scanner(in, fileName_);
     scanner_ = &scanner;
     ParseScope scope{scanner_};
@@ -892,7 +893,10 @@ void CSaxParser::parse(std::istream& in)
             throw;
         }
         complete();
-        if (tag == nullptr) break;
+        if (tag == nullptr) {
+            endLine_ = scanner.line();
+            break;
+        }
         if (getDebugMode()) {
             std::cout << tag << std::endl;
             std::cout << static_cast<long long>(in.tellg()) << std::endl;

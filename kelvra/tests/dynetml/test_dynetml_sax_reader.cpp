@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <random>
@@ -13,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "dynetml_test_support.h"
 #include "kelvra/dynetml/dynetml_sax_reader.h"
+#include "kelvra/dynetml/dynetml_writer.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/network.h"
 #include "kelvra/xml/attribute_types.h"
+#include "test_support/python_runner.h"
 
 namespace {
 
@@ -901,5 +905,275 @@ TEST(DynetmlSaxReader, ControlCharacterReferencesAreRefusedByLine)
             ASSERT_EQ(net.nodeSets.front().nodeIds.size(), 2u);
             EXPECT_EQ(str(net.nodeSets.front().nodeIds[1]), c.id);
         }
+    }
+}
+
+namespace {
+
+// What a load of the text gives: "" when it loads, else its message.
+template <class NET>
+std::string refusalOf(const std::string& text, const std::string& file = std::string())
+{
+    NET net;
+    try {
+        if (file.empty()) {
+            loadText(text, net);
+        } else {
+            loadFile(file, net);
+        }
+    } catch (const kvr_exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// For each file of the command line, Python's expat over the file, and for
+// "cuts" over every prefix of it that ends at a line end, with and without
+// that line end: per input "<key>\tok", "<key>\tnone" (no element opened)
+// or "<key>\t<expat's line>\t<the open element as the refusal names it>\t
+// <its start line>", the innermost element that expat saw open when the
+// input ran out, its "id" (or "name") attribute as expat decodes it.
+const char* const kExpatCuts = R"PY(
+import sys
+import xml.parsers.expat as expat
+
+def verdict(data):
+    stack = []
+    parser = expat.ParserCreate()
+    def start(name, attributes):
+        key = "id" if attributes.get("id") else ("name" if attributes.get("name") else "")
+        shown = "<" + name + (' %s="%s"' % (key, attributes[key]) if key else "") + ">"
+        stack.append((shown, parser.CurrentLineNumber))
+    parser.StartElementHandler = start
+    parser.EndElementHandler = lambda name: stack.pop()
+    try:
+        parser.Parse(data, True)
+        return "ok"
+    except expat.ExpatError as e:
+        if e.code != expat.errors.codes[expat.errors.XML_ERROR_NO_ELEMENTS] or not stack:
+            return "none" if not stack else "error " + expat.ErrorString(e.code)
+        return "%d\t%s\t%d" % (e.lineno, stack[-1][0], stack[-1][1])
+
+mode, paths = sys.argv[1], sys.argv[2:]
+for path in paths:
+    data = open(path, "rb").read()
+    if mode == "whole":
+        print(path + "\t" + verdict(data))
+        continue
+    lines = data.splitlines(keepends=True)
+    for k in range(1, len(lines)):
+        cut = b"".join(lines[:k])
+        print("%d+\t%s" % (k, verdict(cut)))
+        print("%d-\t%s" % (k, verdict(cut.rstrip(b"\r\n"))))
+)PY";
+
+// "<key>\t<rest>" lines by key.
+std::map<std::string, std::string> expatVerdicts(const std::string& mode, const std::vector<std::string>& paths)
+{
+    std::vector<std::string> args{mode};
+    args.insert(args.end(), paths.begin(), paths.end());
+    std::istringstream out(test_support::runPython(kExpatCuts, args));
+    std::map<std::string, std::string> verdicts;
+    for (std::string line; std::getline(out, line);) {
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos) verdicts[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return verdicts;
+}
+
+// The refusal that an expat verdict of a cut input stands for.
+std::string cutShort(const std::string& file, const std::string& verdict)
+{
+    std::istringstream fields(verdict);
+    std::string line, element, opened;
+    std::getline(fields, line, '\t');
+    std::getline(fields, element, '\t');
+    std::getline(fields, opened, '\t');
+    return file + ", line " + line + ": the file ends inside " + element + " (opened at line " + opened +
+           "): it is cut short";
+}
+
+}  // namespace
+
+// testdata/velk_e2e/path4.xml cut between two tags: after a link, after the
+// <network> tag, after </nodes>, inside the node class, after </MetaNetwork>
+// (the root still open), and after a link without its line end. Each is
+// refused naming the innermost element still open (hand-read from the
+// file), on the line where the input ends, which is the line Python's expat
+// gives for the same cut ("no element found"); the whole file loads.
+TYPED_TEST(DynetmlSaxReaderTyped, AFileCutBetweenTagsIsRefused)
+{
+    const std::string whole = dynetml_test::readFile(std::string(VELK_TESTDATA_DIR) + "/velk_e2e/path4.xml");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < whole.size();) {
+        const std::size_t end = whole.find('\n', at);
+        lines.push_back(whole.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at));
+        at = end == std::string::npos ? whole.size() : end + 1;
+    }
+    ASSERT_EQ(lines.size(), 21u);
+    const struct {
+        const char* name;
+        std::size_t lines;  // the first lines kept
+        bool lineEnd;       // the last one with its line end
+        const char* refusal;
+    } cases[] = {
+        {"after a link", 15, true, "line 16: the file ends inside <network id=\"g\"> (opened at line 14)"},
+        {"after <network>", 14, true, "line 15: the file ends inside <network id=\"g\"> (opened at line 14)"},
+        {"after </nodes>", 12, true, "line 13: the file ends inside <MetaNetwork id=\"net1\"> (opened at line 4)"},
+        {"after a node", 8, true, "line 9: the file ends inside <nodeclass id=\"agent\"> (opened at line 6)"},
+        {"after </MetaNetwork>", 20, true, "line 21: the file ends inside <DynamicNetwork> (opened at line 3)"},
+        {"after a link, no line end", 15, false, "line 15: the file ends inside <network id=\"g\"> (opened at line 14)"},
+    };
+    dynetml_test::ScratchDir dir;
+    std::vector<std::string> paths;
+    for (const auto& c : cases) {
+        std::string text;
+        for (std::size_t i = 0; i < c.lines; ++i) text += lines[i];
+        if (!c.lineEnd) text.pop_back();
+        paths.push_back(dir.file("cut" + std::to_string(paths.size()) + ".xml"));
+        std::ofstream(paths.back(), std::ios::binary) << text;
+    }
+    const std::map<std::string, std::string> expat = expatVerdicts("whole", paths);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string expected = paths[i] + ", " + cases[i].refusal + ": it is cut short";
+        EXPECT_EQ(refusalOf<TypeParam>("", paths[i]), expected);
+        ASSERT_EQ(expat.count(paths[i]), 1u);
+        EXPECT_EQ(cutShort(paths[i], expat.at(paths[i])), expected);
+    }
+
+    // The whole file: the path of three links.
+    TypeParam net;
+    loadFile(std::string(VELK_TESTDATA_DIR) + "/velk_e2e/path4.xml", net);
+    ASSERT_EQ(net.graphs.size(), 1u);
+    EXPECT_TRUE(net.graphs.front().isEdge(0, 1));
+    EXPECT_TRUE(net.graphs.front().isEdge(1, 2));
+    EXPECT_TRUE(net.graphs.front().isEdge(2, 3));
+}
+
+// A parse that stops on purpose, at the first network when networks are not
+// read, is no cut file, also when the file is cut after that network; a
+// file cut before it is still refused, and so is a stream.
+TEST(DynetmlSaxReader, AStoppedParseIsNoCutFile)
+{
+    const std::string whole = dynetml_test::readFile(std::string(VELK_TESTDATA_DIR) + "/velk_e2e/path4.xml");
+    std::size_t afterLink = 0;
+    for (int line = 0; line < 15; ++line) afterLink = whole.find('\n', afterLink) + 1;
+    const std::string cut = whole.substr(0, afterLink);
+
+    SparseNet net;
+    net.loadOptions.loadGraphs = false;
+    loadText(cut, net);
+    ASSERT_EQ(net.nodeSets.size(), 1u);
+    EXPECT_EQ(net.nodeSets.front().nodeIds.size(), 4u);
+    EXPECT_TRUE(net.graphs.empty());
+
+    SparseNet before;
+    before.loadOptions.loadGraphs = false;
+    const std::string nodes = whole.substr(0, whole.find("<node id=\"c\""));
+    try {
+        loadText(nodes, before);
+        ADD_FAILURE() << "a file cut inside its node class loaded";
+    } catch (const kvr_exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "(stream), line 9: the file ends inside <nodeclass id=\"agent\"> (opened at line 6): it is cut "
+                  "short");
+    }
+}
+
+// The engine writer's output of a network that holds every kind of element
+// (sources, properties and identities, measures and their inputs, node
+// titles and attributes, three graphs) loads whole; cut at every line end,
+// with and without that line end, it is refused exactly where Python's
+// expat refuses it, naming the element expat saw open innermost and its
+// line.
+TYPED_TEST(DynetmlSaxReaderTyped, TheWritersOutputCutAtEveryLineIsRefusedAsExpatRefusesIt)
+{
+    dynetml_test::ScratchDir dir;
+    const std::string path = dir.file("rich.xml");
+    CDynetmlWriterT<TypeParam>().write(dynetml_test::richNetwork<TypeParam>(), path);
+    const std::string whole = dynetml_test::readFile(path);
+    EXPECT_EQ(refusalOf<TypeParam>(whole), "");
+
+    const std::map<std::string, std::string> expat = expatVerdicts("cuts", {path});
+    std::size_t lineEnd = 0;
+    int refused = 0;
+    for (int k = 1;; ++k) {
+        lineEnd = whole.find('\n', lineEnd);
+        if (lineEnd == std::string::npos || lineEnd + 1 == whole.size()) break;
+        ++lineEnd;
+        for (const bool withEnd : {true, false}) {
+            const std::string key = std::to_string(k) + (withEnd ? "+" : "-");
+            SCOPED_TRACE(key);
+            ASSERT_EQ(expat.count(key), 1u);
+            const std::string& verdict = expat.at(key);
+            ASSERT_NE(verdict, "ok");
+            const std::string cut = whole.substr(0, withEnd ? lineEnd : lineEnd - 1);
+            // Before the root element: nothing to read, nothing open.
+            if (verdict == "none") {
+                EXPECT_EQ(refusalOf<TypeParam>(cut), "");
+                continue;
+            }
+            EXPECT_EQ(refusalOf<TypeParam>(cut), cutShort("(stream)", verdict));
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 60);
+}
+
+// Every DyNetML file of testdata/ and examples/ that Python's expat reads
+// as well-formed loads as it did: none is taken for a cut file (the error
+// fixtures and the fuzz seeds, scripts among them, keep their own refusals;
+// the others load). velk_e2e/graph_level.xml holds "a <-> b" in a comment,
+// which the parser ends at that ">": the rest of the comment leaves an
+// element open before the document's root, which is no cut.
+TEST(DynetmlSaxReader, EveryFixtureWellFormedForExpatIsNoCutFile)
+{
+    std::vector<std::string> paths;
+    for (const char* root : {"testdata", "examples"}) {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::string(VELK_SOURCE_DIR) + "/" + root)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
+            const std::string text = dynetml_test::readFile(entry.path().string());
+            if (text.find("<MetaNetwork") != std::string::npos || text.find("<MetaMatrix") != std::string::npos)
+                paths.push_back(entry.path().string());
+        }
+    }
+    ASSERT_GT(paths.size(), 30u);
+    const std::map<std::string, std::string> expat = expatVerdicts("whole", paths);
+    int wellFormed = 0;
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(expat.count(path), 1u);
+        if (expat.at(path) != "ok") continue;
+        ++wellFormed;
+        const std::string refusal = refusalOf<SparseNet>("", path);
+        EXPECT_EQ(refusal.find("it is cut short"), std::string::npos) << refusal;
+        if (path.find("/dynetml/errors/") == std::string::npos && path.find("/fuzz/") == std::string::npos) {
+            EXPECT_EQ(refusal, "");
+        }
+        EXPECT_EQ(refusalOf<DenseNet>("", path), refusal);
+    }
+    EXPECT_GT(wellFormed, 30);
+}
+
+// A link with an end tag of its own (its properties inside) is named by the
+// element name the file gives it, "link" or its synonym "edge", without an
+// id (links have none). Hand-counted lines.
+TEST(DynetmlSaxReader, AFileCutInsideALinkNamesIt)
+{
+    const std::string head =
+        "<MetaNetwork id=\"m\"><nodes><nodeclass type=\"agent\" id=\"agent\"><node id=\"a\"/><node id=\"b\"/>"
+        "</nodeclass></nodes><networks>\n<network sourceType=\"agent\" source=\"agent\" targetType=\"agent\" "
+        "target=\"agent\" id=\"g\">\n";
+    for (const char* name : {"link", "edge"}) {
+        SCOPED_TRACE(name);
+        const std::string link = std::string("<") + name + " source=\"a\" target=\"b\">\n";
+        EXPECT_EQ(refusalOf<SparseNet>(head + link),
+                  std::string("(stream), line 4: the file ends inside <") + name + "> (opened at line 3): it is cut short");
+        EXPECT_EQ(refusalOf<SparseNet>(head + link + "<properties>\n"),
+                  "(stream), line 5: the file ends inside <properties> (opened at line 4): it is cut short");
+        EXPECT_EQ(refusalOf<SparseNet>(head + link + "</" + name + ">\n"),
+                  "(stream), line 5: the file ends inside <network id=\"g\"> (opened at line 2): it is cut short");
     }
 }

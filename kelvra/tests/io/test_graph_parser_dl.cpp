@@ -182,7 +182,7 @@ TEST(GraphParserDLRead, FullMatrixOnOneLineOrManyReadsTheSame)
     EXPECT_EQ(edgesOf(dl.graphs[0]), "1 1 1\n");
     EXPECT_EQ(edgesOf(dl.graphs[1]), "2 2 2\n");
     EXPECT_EQ(errorOf([&] { readText(dl, "DL N=2 NM=2 DATA: 1 0 0 0\n#\n0 0 0 2"); }),
-              "Encountered an unexpected non-numeric value.");
+              "the input, line 2: the value '#' is not a number");
 
     // Embedded labels: every matrix carries them, the first matrix's are kept.
     readText(dl, "DL N=2 NM=2 LABELS EMBEDDED DATA:\n"
@@ -231,7 +231,7 @@ TEST(GraphParserDLRead, HalfMatrices)
     EXPECT_EQ(errorOf([&] { readText(dl, "DL NR=2 NC=3 FORMAT=UH DATA: 1 2 3"); }),
               "Parse error: edge (3,1) of graph agent x agent is out of range.");
     EXPECT_EQ(errorOf([&] { readText(dl, "DL N=3 FORMAT=LH DATA: 1 2 x"); }),
-              "Encountered an unexpected non-numeric value.");
+              "the input, line 1: the value 'x' is not a number");
     EXPECT_EQ(dl.graphs.size(), 1u);  // the failing graph stays, partly filled
 }
 
@@ -254,6 +254,8 @@ TEST(GraphParserDLRead, BlockMatrix)
               "Unexpected end of the DL file inside a block statement.");
     EXPECT_EQ(errorOf([&] { readText(dl, "DL N=3 FORMAT=BM DATA: diag 0 value"); }),
               "Encountered an unexpected non-numeric value.");
+    EXPECT_EQ(errorOf([&] { readText(dl, "DL N=3 FORMAT=BM DATA:\nrows all cols 1 value\n2.5x"); }),
+              "the input, line 3: the value '2.5x' is not a number");
 }
 
 TEST(GraphParserDLRead, NodeAndEdgeLists)
@@ -559,9 +561,9 @@ TEST(GraphParserDLRead, HeaderErrors)
         {"DL FORMAT=FM DATA: 1", "Rows or columns not specified"},
         {"DL N=x DATA: 1", "Rows or columns not specified"},
         {"DL NR=2 DATA: 1", "Rows or columns not specified"},
-        {"DL N=1 DATA: z", "Encountered an unexpected non-numeric value."},
-        {"DL N=1 DATA: 1z", "Encountered an unexpected non-numeric value."},
-        {"DL N=1 DATA: 0x10", "Encountered an unexpected non-numeric value."},
+        {"DL N=1 DATA: z", "the input, line 1: the value 'z' is not a number"},
+        {"DL N=1 DATA: 1z", "the input, line 1: the value '1z' is not a number"},
+        {"DL N=1 DATA: 0x10", "the input, line 1: the value '0x10' is not a number"},
         {"DL N=2 DATA: 1 2 3", "the input, line 1: 3 values for a 2 × 2 matrix"},
         {"DL N=2 LABELS: 'unclosed", "No closing quotation mark in the line: DL N=2 LABELS: 'unclosed"},
         // Counts are checked before use.
@@ -581,10 +583,13 @@ TEST(GraphParserDLRead, HeaderErrors)
     EXPECT_EQ(errorOf([&] { dl.read("/no/such/file.dl", agentAgent); }), "Could not open the file: /no/such/file.dl");
 
     // Each of these faults keeps its text under the file and the line
-    // where the reader met it (lines counted from 1, empty ones included).
+    // where the reader met it (lines counted from 1, empty ones included);
+    // a matrix value that is no number keeps its text above the value and
+    // its line, as the edge lists name one.
     const Case placed[] = {
         {"DL N=2\n\nFORMAT = XYZ", "the input, line 3\nInvalid format token: XYZ"},
-        {"DL N=2\nDATA:\n1 0\n0 x", "the input, line 4\nEncountered an unexpected non-numeric value."},
+        {"DL N=2\nDATA:\n1 0\n0 x", "Encountered an unexpected non-numeric value.\nthe input, line 4: the value 'x' is not a number"},
+        {"DL N=2 FORMAT=UH\nDATA:\n1 0\n\n2.5m", "Encountered an unexpected non-numeric value.\nthe input, line 5: the value '2.5m' is not a number"},
         {"DL N=3 FORMAT=BM DATA:\nd 0 v 1\nrows 5 cols 1 value 1",
          "the input, line 3\nParse error: edge (5,1) of graph "
          "agent x agent is out of range."},
@@ -920,8 +925,8 @@ TEST(GraphParserDLLoad, KeepsTheFirstGraphOrNothing)
     const std::string header = write("header.dl", "DL N=2 FORMAT=FM");
     EXPECT_EQ(errorOf([&] { d.load(header, kvr::DL); }), header + " has no data: section");
     // A failed read leaves the graph as it was.
-    EXPECT_EQ(errorOf([&] { d.load(write("bad.dl", "DL N=2 DATA: 1 2 3 x"), kvr::DL); }),
-              "Encountered an unexpected non-numeric value.");
+    const std::string bad = write("bad.dl", "DL N=2 DATA: 1 2 3 x");
+    EXPECT_EQ(errorOf([&] { d.load(bad, kvr::DL); }), bad + ", line 1: the value 'x' is not a number");
     EXPECT_EQ(d.rows(), 1);
     EXPECT_EQ(d.id.toString(), "mine");
     EXPECT_EQ(edgesOf(d), "1 1 9\n");

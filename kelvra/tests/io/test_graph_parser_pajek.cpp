@@ -115,7 +115,9 @@ TEST(GraphParserPajek, SectionsOfTheFormat)
         {"drawing keyword for a value", "*vertices 2\n*arcs\n1 2 c Blue\n2 1 W 2 LC Red\n", "g",
          "g[2x2]: 0,1=1 1,0=1;", "1|2", "1|2", ""},
         {"non-numeric value", "*vertices 2\n*arcs\n1 2 Blue\n", "g", "g[2x2]:;", "1|2", "1|2",
-         "FILE, line 3\nEncountered an unexpected non-numeric value."},
+         "Encountered an unexpected non-numeric value.\nFILE, line 3: the value 'Blue' is not a number"},
+        {"non-numeric matrix value", "*vertices 2\n*matrix\n0 1\n2.5m 0\n", "g", "g[2x2]: 0,1=1;", "1|2", "1|2",
+         "Encountered an unexpected non-numeric value.\nFILE, line 4: the value '2.5m' is not a number"},
         {"missing target", "*vertices 2\n*edges\n1\n", "g", "g[2x2]:;", "1|2", "1|2",
          "FILE, line 3\nTarget token for the edge is NULL."},
         {"out of range", "*vertices 2\n*arcs\n1 3\n", "g", "g[2x2]:;", "1|2", "1|2",
@@ -144,7 +146,7 @@ TEST(GraphParserPajek, SectionsOfTheFormat)
         const std::string file = dir.file("case.net");
         writeFile(file, c.input);
         std::string error = c.error;
-        if (error.rfind("FILE", 0) == 0) error.replace(0, 4, file);
+        if (const std::size_t at = error.find("FILE"); at != std::string::npos) error.replace(at, 4, file);
         CGraphParserPajek<SparseFloat> sparse;
         EXPECT_EQ(errorLinesOf([&] { sparse.read(file, baseId(c.base)); }), error);
         if (error.find("No closing") != std::string::npos) continue;

@@ -319,13 +319,15 @@ TEST(GraphParserTextRead, WordCornerOverNumberLabels)
 }
 
 // R's write.table(m, sep = ","): a header without a corner, one cell
-// fewer than the rows, which begin with their names (quoted; numbers 1, 2,
-// ... for a matrix without names, whose columns are V1, V2, ...). Read as
-// pandas' read_csv(index_col=0) reads it: the first column is the row
-// labels, numbers included; a longer row is refused by its own line, a
-// shorter one is a short row; one node set takes the column labels when
-// the rows' are others. A trailing comma on every line, a header with a
-// label twice or an empty one read as before. Hand-worked from the rule.
+// fewer than the rows, which begin with their names (quoted, a quote inside
+// one written \" and a backslash as it is; numbers 1, 2, ... for a matrix
+// without names, whose columns are V1, V2, ...). Read as R's
+// read.table(sep = ",") and pandas' read_csv(index_col=0) read it: the
+// first column is the row labels, numbers included; a longer row is refused
+// by its own line, a shorter one is a short row; one node set takes the row
+// labels, as write.csv's file of the same matrix does. A trailing comma on
+// every line, a header with a label twice or an empty one read as before.
+// Hand-worked from the rule.
 TEST(GraphParserTextRead, RWriteTableHeader)
 {
     const std::string byPosition =
@@ -339,8 +341,26 @@ TEST(GraphParserTextRead, RWriteTableHeader)
         {"numbers", "\"1\",\"2\",\"3\"\n\"1\",0,1,0\n\"2\",0,0,1\n\"3\",1,0,1\n", false, true, "1|2|3", "1|2|3",
          "0,1=1;1,2=1;2,0=1;2,2=1;", {}},
         {"unquoted numbers", "1,2\n1,0,5\n2,7,0\n", true, false, "1|2", "1|2", "0,1=5;1,0=7;", {}},
-        {"one node set, V1 over 1", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",2,0\n", false, true, "V1|V2", "V1|V2",
+        // The row labels name the nodes, as R reads the file back and as
+        // write.csv's file of the same matrix reads.
+        {"one node set, V1 over 1", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",2,0\n", false, true, "1|2", "V1|V2",
          "0,1=1;1,0=2;", {byPosition}},
+        {"write.csv of the same matrix", "\"\",\"V1\",\"V2\"\n\"1\",0,1\n\"2\",2,0\n", false, true, "1|2", "V1|V2",
+         "0,1=1;1,0=2;", {byPosition}},
+        // R escapes a quote inside a name with a backslash (qmethod
+        // "escape"); a name ending in a backslash is written with it before
+        // the closing quote.
+        {"a name holding a quote", "\"a\",\"Z\\\"q\"\n\"a\",0,1\n\"Z\\\"q\",2,0\n", false, true, "a|Z\"q",
+         "a|Z\"q", "0,1=1;1,0=2;", {}},
+        {"a quote in a later row's name", "\"x\",\"y\"\n\"a\",0,1\n\"b\\\"c\",2,0\n", true, false, "a|b\"c",
+         "x|y", "0,1=1;1,0=2;", {}},
+        // Another shape keeps the RFC 4180 reading: the quote after the
+        // backslash closes "b\ and the next quote opens a cell never closed
+        // (the lines held for the corner's form are not stored).
+        {"a corner over a name holding \\\"", "\"\",\"a\",\"b\"\n\"a\",0,1\n\"b\\\"c\",1,0\n", false, true, "", "", "",
+         {}, "n.csv, line 3: a quoted cell opened here is never closed"},
+        {"a name ending in a backslash", "\"a\\\",\"b\"\n\"a\\\",0,1\n\"b\",2,0\n", false, true, "a\\|b",
+         "a\\|b", "0,1=1;1,0=2;", {}},
         {"one node set, names in another order", "\"b\",\"a\"\n\"a\",0,1\n\"b\",2,0\n", false, true, "a|b", "a|b",
          "0,0=1;1,1=2;", {}},
         {"a shorter row", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",1\n", true, false, "1|2", "V1|V2", "0,1=1;1,0=1;",

@@ -178,9 +178,10 @@ TEST(NetParse, DelimitedTextPlacedByLabel)
     }
 }
 
-// A delimited file is an adjacency matrix. A failed read of an edge list (a
-// first line of two or three cells that are no numbers, rows of two names
-// and an optional number) is refused with one line naming the formats that
+// A delimited file is an adjacency matrix. A failed read of an edge list
+// (rows of two names and an optional number or data dict, under a first
+// line of two or three cells that are no numbers or, names that are no
+// numbers, without one) is refused with one line naming the formats that
 // read one; another failed read whose first line names a Source and a
 // Target column (any case) says that it looks like an edge list. Other
 // failures, and files that read, get neither line.
@@ -225,6 +226,19 @@ TEST(NetParse, DelimitedTextThatLooksLikeAnEdgeList)
          "adjacency matrix with commas between cells",
          ""},
         {"a matrix with such labels reads", ",Source,Target\nSource,0,1\nTarget,1,0\n", true, "", ""},
+        // Without a first line of names: rows of two names and a number, or
+        // the link's data as NetworkX writes a dict (one cell for one key,
+        // more for more keys, {} for none).
+        {"weighted, no first line of names", "ann,bob,2\r\nbob,cal,1.5\r\n", true, edgeList.c_str(), ""},
+        {"a dict of one key", "ann,bob,{'weight': 2}\nbob,cal,{'weight': 1.5}\n", true, edgeList.c_str(), ""},
+        {"dicts of two keys", "ann,bob,{'weight': 2, 'color': 'red'}\nbob,cal,{'weight': 1.5}\n", false,
+         edgeList.c_str(), ""},
+        {"empty dicts", "x,y,{}\ny,z,{}\n", true, edgeList.c_str(), ""},
+        // A labelled matrix's rows (a name, then numbers) are no edge rows.
+        {"a labelled matrix that is not square", "a,0.5,2\nb,3,4\nc,5,6\n", true,
+         "Could not add the graph g because it has 2 column nodes, whereas it should have 3.", "edges.csv, line 3"},
+        {"a row of two names and a word", "ann,bob,2\nbob,cal,friend\n", true,
+         "Encountered a non-numeric value in edges.csv, line 2, column 2: cal", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -181,6 +181,19 @@ TEST(TokenStreamTest, QuoteSettings)
     EXPECT_EQ(text(scan("a,,", plain)), "[a 0 d]");
     EXPECT_EQ(messageOf([&] { scan("\"open,x", pajek); }), "No closing quotation mark in the line: \"open,x");
 
+    // R's write.table quoting: a backslash before a quote is the quote, unless
+    // that quote ends the cell (a cell ending in a backslash), and doubled
+    // quotes keep their reading; off, the same lines read as RFC 4180 cells.
+    const auto escaped = [&](TokenStream& t) {
+        csv(t);
+        t.backslashEscapesQuote = true;
+    };
+    EXPECT_EQ(text(scan("\"Z\\\"q\",1", escaped)), "[Z\"q 0 q d][1 0]");
+    EXPECT_EQ(text(scan("\"a\\\",\"b\\\"", escaped)), "[a\\ 0 q d][b\\ 0 q]");
+    EXPECT_EQ(text(scan("\"\\\"x\\\"\",\"a\\\\\"b\",\"c\"\"d\"", escaped)), "[\"x\" 0 q d][a\\\"b 0 q d][c\"d 0 q]");
+    EXPECT_EQ(text(scan("\"a\\\",\"b\\\"", csv)), "[a\\ 0 q d][b\\ 0 q]");
+    EXPECT_EQ(messageOf([&] { scan("\"Z\\\"q\",1", csv); }), "No closing quotation mark in the line: \"Z\\\"q\",1");
+
     // The current line as it was read, whatever the scan wrote into it.
     std::istringstream in("a,\"b\"\"c\",d\n");
     TokenStream tokens(in);

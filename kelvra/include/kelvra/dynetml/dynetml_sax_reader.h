@@ -228,7 +228,11 @@ public:
     void setDebugMode(bool debug) override { debugMode = debug; }
 
     // Parses the input; the property lists filled are put in order before
-    // the call returns or throws.
+    // the call returns or throws. An input that ends while an element is
+    // still open is a file cut short and is refused, naming the innermost
+    // open element and the line it opened on: "<file>, line 16: the file
+    // ends inside <network id="g"> (opened at line 14): it is cut short". A
+    // parse stopped on purpose (readNetworks off) is not refused.
     using CSaxParser::parse;
     void parse(std::istream& in) override;
 
@@ -291,6 +295,28 @@ private:
 
     NET* network_ = nullptr;
     std::vector<ElementType> stack_;
+    // Beside each entry of stack_ (by position): the element as the file
+    // wrote it, for the refusal of a file that ends inside it. Slots stay
+    // when an element closes, so that their texts keep their memory.
+    struct OpenElement {
+        const char* link = nullptr;  // a link's name ("link", "edge"); else null, and:
+        std::string name;
+        const char* idAttribute = "";  // "id", "name" or ""
+        std::string id;
+        int line = 0;
+    };
+    std::vector<OpenElement> opened_;
+    // The depth from which an element still open at the end of the input
+    // makes the file cut short: that of the element holding the first
+    // MetaNetwork (the document's root), or the MetaNetwork's own when it is
+    // the root; 1 before any MetaNetwork. Elements below it can only be
+    // ones the parser made of a comment's text after a ">" inside the
+    // comment, which the document closes nowhere.
+    std::size_t guardDepth_ = 1;
+    bool guardSet_ = false;
+    void pushOpened(const Element& element, ElementType kind);
+    // Refuses an input that ended while elements were open: a file cut short.
+    void refuseOpenElements() const;
 
     // Positions in the network's lists, valid only while the flags are set:
     // between the open and close tags of the node-set / network element.

@@ -31,8 +31,10 @@
 // among the 3 labels"), a value must be one whole number ("... the value
 // '2.5m' is not a number"; the tokens after it on its line are ignored),
 // a line holding "|", "#", "!" or "DATA:" first ends a matrix, and data
-// after the last matrix fail. Every other failure carries the context line
-// "<file>, line <l>" above its text.
+// after the last matrix fail. A value of the matrix layouts that is no
+// number fails with "Encountered an unexpected non-numeric value." followed
+// by "<file>, line <l>: the value 'x' is not a number". Every other failure
+// carries the context line "<file>, line <l>" above its text.
 //
 // A number read from a file becomes an edge value of G: float and double
 // as the nearest value, unsigned int through a 64-bit integer truncated
@@ -144,9 +146,10 @@ public:
     void readColLabels(kvr::graphparse::TokenStream& in, bool keep);
     // A cell token that must be one whole decimal number (an empty token
     // reads 0); throws "Encountered an unexpected non-numeric value." for a
-    // missing token or anything else. Returns whether the number is not
-    // zero (a NaN counts).
-    bool parseValue(const char* token, double& value) const;
+    // missing token, and for anything else that text followed by "<file>,
+    // line <line>: the value '<token>' is not a number". Returns whether
+    // the number is not zero (a NaN counts).
+    bool parseValue(const char* token, double& value, long long line) const;
     // Appended graph m: rowCount x colCount without edges, the graph type of
     // the id handed to read(), matrix label m as its id when there is one,
     // self-loops unless the diagonal is absent, otherwise new flags.

@@ -29,8 +29,10 @@
 // is a character of the token ('s-Hertogenbosch). Brackets around a token
 // ([1-3]) are dropped; brackets inside one (a[1]) stay.
 //
-// Errors, under the context line "<file>, line <l>": "Encountered an
-// unexpected non-numeric value.", "Target token for the edge is NULL.",
+// A link or matrix value that is no number fails with "Encountered an
+// unexpected non-numeric value." followed by "<file>, line <l>: the value
+// 'Blue' is not a number". Errors, under the context line "<file>, line
+// <l>": "Target token for the edge is NULL.",
 // "Parse error: edge (<r>,<c>) of graph <id> is out of range.", "Invalid
 // number of vertices in the Pajek file: <line words>", the token stream's
 // errors, and the readers' memory bound. A vertex line whose first token is
@@ -127,13 +129,16 @@ private:
     // The graph of that id (ignoring case), appended when missing.
     std::size_t getGraph(const kvr::GraphID& id);
     void initGraph(const kvr::GraphID& id, G& graph);
-    void addEdge(const char* source, const char* target, const char* value, bool oneDirection, G& graph);
+    // `line`: the line of the link, for the message of a value that is no number.
+    void addEdge(const char* source, const char* target, const char* value, bool oneDirection, G& graph,
+                 long long line);
     // `countRepeat`: the link a line names, counted when the file gave it
     // before; `eitherDirection`: an edge, which repeats the link read in
     // either direction.
     void setEdge(G& graph, long long row, long long column, const float& value, bool countRepeat = false,
                  bool eitherDirection = false);
-    bool parseValue(const char* text, double& value) const;
+    // False for a null text; a text that is no number fails as the header says.
+    bool parseValue(const char* text, double& value, long long line) const;
 
     // What the messages call the input during a read.
     std::string sourceName_ = "the input";

@@ -52,9 +52,13 @@
 // further line begins with its row label, numbers included, as pandas'
 // read_csv(index_col=0) reads it; a line of more cells than the labels is
 // then refused whatever its cells. With `columnsByRowLabels`, row labels
-// that are not the column labels (R's 1, 2, ... against V1, V2, ...) give
-// way to the column labels, the columns read by position and told as
-// below. A first line with no comma outside
+// that are not the column labels (R's 1, 2, ... against V1, V2, ...) name
+// the nodes, the columns read by position and told as below, as R reads
+// the file back. In that shape (told from the first two lines read so) a
+// backslash before a quote inside a quoted cell is the quote, as R's
+// write.table escapes it ("Z\"q" is Z"q), unless the quote ends the cell
+// ("a\" is a\); elsewhere only a doubled quote is one. A first line with
+// no comma outside
 // quotes but a semicolon, a tab or blanks between values is refused: "<name>
 // is not comma-separated (its first line holds ';'): a CSV graph is an
 // adjacency matrix with commas between cells" ("a tab", "blanks between

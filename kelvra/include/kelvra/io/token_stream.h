@@ -69,6 +69,15 @@ public:
     // the quoted token also when it is empty (`"",a` is two fields), so
     // that the next token's skipped count tells empty cells only.
     bool quotedFieldsOwnTheirDelimiter = false;
+    // R's write.table quoting: inside a double-quoted token a backslash
+    // before a quote stands for the quote ("Z\"q" is Z"q), unless that quote
+    // ends the token (a delimiter or the line's end follows it), which then
+    // closes it with the backslash kept ("a\" is a\). Doubled quotes keep
+    // their reading.
+    bool backslashEscapesQuote = false;
+    // The stream read in stream mode (null in text mode), for a reader that
+    // looks at the input's first lines before it reads them.
+    std::istream* input() const { return stream_; }
     // Delimiter characters skipped right before the token last returned.
     int skippedDelimiters = 0;
     // Whether the token last returned was quoted, and whether a delimiter

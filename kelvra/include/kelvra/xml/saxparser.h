@@ -257,6 +257,11 @@ public:
     // handled, for messages of subclasses; 0 outside a parse.
     const std::string& getFileName() const { return fileName_; }
     int getLineNumber() const { return scanner_ != nullptr ? scanner_->tagLine() : 0; }
+    // After a parse that read its input to the end, the line on which the
+    // input ended (1 for an empty input); 0 after a parse that was stopped
+    // or failed, and before any parse. A subclass tells by it a document
+    // that ends with elements still open.
+    int getEndLine() const { return endLine_; }
     // During a parse, the input already in the stream buffer beyond the tag
     // being handled (empty outside a parse). A callback may look ahead in it
     // to start reads of memory it will soon need; what it finds there is
@@ -269,6 +274,7 @@ public:
 private:
     bool stop_ = false;
     bool debug_ = false;
+    int endLine_ = 0;
     std::string fileName_;
     TokenStream* scanner_ = nullptr;
 };
