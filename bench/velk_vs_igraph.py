@@ -447,6 +447,8 @@ def run_scale(args):
             print("%8s %s" % ("", "byte-identical" if digests["before"] == digests["after"] else "FILES DIFFER"))
         if not args.workdir:
             shutil.rmtree(directory, ignore_errors=True)
+    if not args.workdir:
+        shutil.rmtree(root, ignore_errors=True)
     print("load %s at end" % " ".join("%.2f" % x for x in os.getloadavg()))
 
 
@@ -458,7 +460,7 @@ def main():
     parser.add_argument("--velk", default=os.path.join(ROOT, "build", "release", "cli", "velk"),
                         help="the velk executable (a Release build)")
     parser.add_argument("--catalogue", default=os.path.join(ROOT, "velkLib", "data", "velk_xml_measures.xml"))
-    parser.add_argument("--workdir", help="keep the generated files and outputs here (default: a temporary directory)")
+    parser.add_argument("--workdir", help="keep the generated files and outputs here (default: a temporary directory, removed at the end)")
     parser.add_argument("--skip-igraph", action="store_true")
     parser.add_argument("--skip-velk", action="store_true")
     parser.add_argument("--peer-threads", type=int, default=1,
@@ -475,6 +477,11 @@ def main():
         run_scale(args)
         return
 
+    # The checks that need no files come first, so that no folder is left behind by them.
+    if args.edges > args.nodes * (args.nodes - 1):
+        sys.exit("too many edges for %d nodes" % args.nodes)
+    if not args.skip_velk and not os.access(args.velk, os.X_OK):
+        sys.exit("no velk executable at %s (build the Release target velk, or pass --velk)" % args.velk)
     directory = args.workdir or tempfile.mkdtemp(prefix="velk_bench_")
     os.makedirs(directory, exist_ok=True)
     for sub in ("velk_out", "igraph_out"):
@@ -486,13 +493,12 @@ def main():
     write_script(directory)
     with open(os.path.join(directory, "igraph_bench.py"), "w") as out:
         out.write(IGRAPH_SCRIPT)
-    print("network: %d nodes, %d edges (generated in %.1f s) in %s"
-          % (args.nodes, args.edges, time.monotonic() - start, directory))
+    print("network: %d nodes, %d edges (generated in %.1f s) in %s%s"
+          % (args.nodes, args.edges, time.monotonic() - start, directory,
+             "" if args.workdir else " (removed at the end unless a program fails)"))
 
     rows = []
     if not args.skip_velk:
-        if not os.access(args.velk, os.X_OK):
-            sys.exit("no velk executable at %s (build the Release target velk, or pass --velk)" % args.velk)
         command = [os.path.abspath(args.velk), "-m", os.path.abspath(args.catalogue), "-s", "bench_script.xml",
                    "-l", "velk_out/velk_log.txt"]
         rows.append(("velk",) + measure(command, directory, os.path.join(directory, "velk_console.txt")))
@@ -511,6 +517,10 @@ def main():
         print("values (each vector divided by its largest value; closeness is defined differently): " + ", ".join(
             "%s max rel diff %.1e%s" % (name, diff, "" if ok else " DIFFER")
             for name, diff, ok in compare_outputs(directory)))
+    # A folder of our own making goes once the figures are out; a failed run
+    # exits before this and keeps it, since its message points at the log there.
+    if not args.workdir:
+        shutil.rmtree(directory, ignore_errors=True)
 
 
 if __name__ == "__main__":

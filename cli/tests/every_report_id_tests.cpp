@@ -555,13 +555,18 @@ INSTANTIATE_TEST_SUITE_P(Creatable, ReportFormats, ::testing::ValuesIn(creatable
 // the formats every run writes, the formats written only for some
 // parameters, and the line a run prints when such a file was not written.
 // A change to the table that the page does not follow fails here.
-TEST(ReportFormatsPage, ThePageHoldsTheTable)
+std::string reportsPage()
 {
     std::ifstream in(std::string(VELK_SOURCE_DIR) + "/docs/reports.md");
-    ASSERT_TRUE(in) << "docs/reports.md cannot be read";
     std::stringstream page;
     page << in.rdbuf();
-    const std::string text = page.str();
+    return page.str();
+}
+
+TEST(ReportFormatsPage, ThePageHoldsTheTable)
+{
+    const std::string text = reportsPage();
+    ASSERT_FALSE(text.empty()) << "docs/reports.md cannot be read";
     const std::string begin = "<!-- report formats: begin -->", end = "<!-- report formats: end -->";
     const std::size_t from = text.find(begin), to = text.find(end);
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << "the page has no markers";
@@ -606,6 +611,40 @@ TEST(ReportFormatsPage, ThePageHoldsTheTable)
         EXPECT_EQ(found[1].str(), kvr::filename::formatWord(formats.conditional[0].format));
         EXPECT_NE(row[3].find("\"" + std::string(formats.conditional[0].unlessWritten) + "\""), std::string::npos)
             << "the row quotes: " << formats.conditional[0].unlessWritten;
+    }
+}
+
+// Each report's entry on the page ("#### `id`: Title" and the text up to
+// the next heading) says "CSV: none" exactly when the table gives the report
+// no csv file, on every run or on some.
+TEST(ReportFormatsPage, EachEntrySaysWhetherTheReportWritesCsv)
+{
+    const std::string text = reportsPage();
+    ASSERT_FALSE(text.empty()) << "docs/reports.md cannot be read";
+    std::map<std::string, std::string> entries;  // report name -> entry text
+    std::istringstream lines(text);
+    std::string* entry = nullptr;
+    const std::regex heading("^#### ([^:]*):");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch found;
+        if (std::regex_search(line, found, heading)) {
+            const std::string ids = found[1].str();
+            const std::size_t a = ids.find('`'), b = ids.find('`', a + 1);
+            entry = a == std::string::npos || b == std::string::npos
+                        ? nullptr
+                        : &entries[velk::ReportFactory::canonicalReportName(ids.substr(a + 1, b - a - 1))];
+        } else if (line.rfind('#', 0) == 0) {
+            entry = nullptr;
+        } else if (entry != nullptr) {
+            *entry += line + "\n";
+        }
+    }
+    for (const velk::ReportFactory::Formats& formats : velk::ReportFactory::formatsTable()) {
+        SCOPED_TRACE(formats.reportName);
+        const auto found = entries.find(formats.reportName);
+        ASSERT_NE(found, entries.end()) << "the page has no entry for the report";
+        const std::string flat = std::regex_replace(found->second, std::regex("\\s+"), " ");
+        EXPECT_EQ(flat.find("CSV: none") == std::string::npos, formats.writes(kvr::CSV)) << flat;
     }
 }
 

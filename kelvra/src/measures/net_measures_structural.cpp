@@ -15,6 +15,7 @@
 #include "kelvra/algorithms/visitors.h"
 #include "kelvra/clustering/clique.h"
 #include "kelvra/measures/degree.h"
+#include "kelvra/measures/exclusivity.h"
 #include "kelvra/measures/geodesic.h"
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/measures/net_measures.h"
@@ -160,7 +161,9 @@ bool CNetMeasuresT<N>::redundancy(const kvr::GraphID& id, EDegreeType type, floa
     if (!getGraph(network, id, it)) return false;
     std::vector<float> c;
     gm::edgeCount(*it, type, c);
-    const double m = gm::edgeCountMax(*it);
+    // A node's redundant links are measured against the links a node of its
+    // side could have (the other side's size), not against the whole graph's.
+    const double m = gm::edgeCountMax(*it, type);
     if (m <= 1) return false;
     double sum = 0;
     for (float v : c)

@@ -106,8 +106,9 @@ TEST(NetMeasuresStructural, GraphLevelMeasures)
         // Out-degrees 2.5, 1, 0: integer parts 2 and 1 over two nodes.
         {"span of control", 3, {{0, 1, 1.5f}, {0, 2, 1.f}, {1, 2, 1.f}}, false, span, true, 1.5f},
         {"span of control without edges", 3, {}, false, span, true, 0.f},
-        // Out-counts 2, 1, 0 of at most 6 edges: (2 - 1) / 5 over 3 nodes.
-        {"redundancy", 3, {{0, 1}, {0, 2}, {1, 0}}, false, redundancy(gm::DEGREE_OUT), true, 0.2f / 3.f},
+        // Out-counts 2, 1, 0, each node holding at most n - 1 = 2 out-links:
+        // (2 - 1) / (2 - 1) over 3 nodes (not over the graph's 6 possible links).
+        {"redundancy", 3, {{0, 1}, {0, 2}, {1, 0}}, false, redundancy(gm::DEGREE_OUT), true, 1.f / 3.f},
         // Two nodes without self-loops hold one undirected edge at most.
         {"redundancy m <= 1", 2, {{0, 1}}, true, redundancy(gm::DEGREE_UNDIRECTED), false, -1.f},
         {"breadth threshold 0", 3, {{0, 1}}, false, breadth(0), true, 1.f},

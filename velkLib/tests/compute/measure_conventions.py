@@ -15,6 +15,7 @@
 import json
 import math
 import sys
+from fractions import Fraction
 
 import networkx as nx
 import numpy as np
@@ -42,13 +43,13 @@ def build(spec):
     return g
 
 
-def symmetrised(g):
+def symmetrised(g, loops=False):
     """The undirected graph velk derives by maximum: a pair linked either
-    way, with the larger of its two values."""
+    way, with the larger of its two values; self-loops kept when asked."""
     s = nx.Graph()
     s.add_nodes_from(g)
     for u, v, w in g.edges(data="weight"):
-        if u == v:
+        if u == v and not loops:
             continue
         if s.has_edge(u, v):
             w = max(w, s[u][v]["weight"])
@@ -56,11 +57,39 @@ def symmetrised(g):
     return s
 
 
+def summed(g):
+    """The undirected graph whose tie is the sum of the values of a pair's
+    two directions, self-loops left out (structural holes' tie strengths);
+    an undirected graph keeps its values."""
+    s = nx.Graph()
+    s.add_nodes_from(g)
+    for u, v, w in g.edges(data="weight"):
+        if u == v:
+            continue
+        s.add_edge(u, v, weight=w + (s[u][v]["weight"] if s.has_edge(u, v) else 0))
+    return s
+
+
+def weighted_efficiency(S):
+    """velk's global efficiency of an undirected graph, as docs/measures.md
+    writes it: the mean over the ordered pairs of 1/d(i, j) (lengths are the
+    values), times the shortest link (a self-loop's value included)."""
+    n, values = len(S), [w for _, _, w in S.edges(data="weight")]
+    if n < 2 or not values:
+        return 0.0
+    d = dict(nx.all_pairs_dijkstra_path_length(S))  # lengths are the values
+    return sum(1 / x for u in S for v, x in d[u].items() if v != u) / (n * (n - 1)) * min(values)
+
+
 def inverted(g):
-    """The same graph with 1/value as each link's length."""
+    """The same graph with 1/value as each link's length, as exact
+    fractions: floating-point reciprocals round, so that two paths of one
+    length may differ in their last bit (1/2 + 1/3 + 1/6 comes to
+    0.9999999999999999, 1/2 + 1/2 to 1) and NetworkX then counts the
+    shorter-looking one only."""
     h = g.copy()
     for _, _, d in h.edges(data=True):
-        d["weight"] = 1.0 / d["weight"]
+        d["weight"] = Fraction(1) / Fraction(d["weight"])
     return h
 
 
@@ -73,21 +102,75 @@ def without_loops(g):
 def eigenvector_by_component(g, weight="weight"):
     """velk's eigenvector centrality from NetworkX's: each component of two
     or more nodes solved alone (unit length), multiplied by its share of the
-    nodes, all divided by max(largest value, 1/sqrt(2))."""
-    s = symmetrised(g) if g.is_directed() else without_loops(g)
+    nodes, all divided by max(largest value, 1/sqrt(2)); a self-loop is the
+    diagonal entry of its node, as in NetworkX's adjacency matrix."""
+    s = symmetrised(g, loops=True) if g.is_directed() else g
     n = s.number_of_nodes()
     values = {v: 0.0 for v in s}
     for nodes in nx.connected_components(s):
         if len(nodes) < 2:
             continue
-        if len(nodes) == 2:  # a single link: both ends 1/sqrt(2) (ARPACK needs three)
-            part = {v: 1 / math.sqrt(2) for v in nodes}
+        if len(nodes) == 2:  # ARPACK needs three nodes: the 2 x 2 matrix solved whole
+            order = sorted(nodes)
+            w, vectors = np.linalg.eigh(nx.to_numpy_array(s.subgraph(order), nodelist=order, weight=weight))
+            part = dict(zip(order, vectors[:, np.argmax(w)]))
         else:
             part = nx.eigenvector_centrality_numpy(s.subgraph(nodes), weight=weight)
         for v, x in part.items():
             values[v] = abs(x) * len(nodes) / n
     scale = max(max(values.values()), 1 / math.sqrt(2))
     return {v: x / scale for v, x in values.items()}
+
+
+def contribution(g):
+    """velk's contribution centrality: the eigenvector centrality above of
+    the graph whose link (i, j) is (1 - the weighted Jaccard similarity of
+    the rows of i and j) x its value, on the graph symmetrised by maximum
+    (the rows keep their self-loops; a loop itself gives no link)."""
+    s = symmetrised(g, loops=True) if g.is_directed() else g
+    w = nx.Graph()
+    w.add_nodes_from(s)
+    for i, j, value in s.edges(data="weight"):
+        if i == j:
+            continue
+        ri = {k: d["weight"] for k, d in s[i].items()}
+        rj = {k: d["weight"] for k, d in s[j].items()}
+        keys = set(ri) | set(rj)
+        top = sum(min(ri.get(k, 0), rj.get(k, 0)) for k in keys if k in ri and k in rj)
+        bottom = sum(max(ri.get(k, 0), rj.get(k, 0)) for k in keys)
+        c = (1 - (top / bottom if bottom > 0 else 0)) * value
+        if c > 0:
+            w.add_edge(i, j, weight=c)
+    return eigenvector_by_component(w)
+
+
+def radius_reached(g, radius):
+    """Per source, the lengths velk finds with a hop limit on a valued graph:
+    Dijkstra's search (nearest first, ties by the smaller node), where a node
+    keeps the hop count of the path that first reached it; a node first
+    reached beyond the limit is not searched from, unless a shorter path to
+    it turns up later. The nodes searched from (the source left out) count
+    as reached."""
+    out = {}
+    for source in g:
+        dist, hops, queued, done = {source: 0.0}, {source: 0}, {source}, []
+        while queued:
+            u = min(queued, key=lambda v: (dist[v], v))
+            queued.discard(u)
+            done.append(u)
+            for v in sorted(g.successors(u) if g.is_directed() else g.neighbors(u)):
+                if v in done:
+                    continue
+                candidate = dist[u] + g[u][v]["weight"]
+                if v not in dist:
+                    dist[v], hops[v] = candidate, hops[u] + 1
+                    if hops[v] <= radius:
+                        queued.add(v)
+                elif candidate < dist[v] and dist[v] - candidate > 1e-8 * candidate:
+                    dist[v] = candidate
+                    queued.add(v)
+        out[source] = {v: dist[v] for v in done if v != source}
+    return out
 
 
 def reached(g, weight=None):
@@ -128,6 +211,26 @@ def product_eigenvector(g, which):
         values[nodes] = np.abs(v[:, np.argmax(w)]) * len(nodes) / n
     scale = max(values.max(), 1 / math.sqrt(2))
     return list(values / scale)
+
+
+def information_shares(g):
+    """velk's information centrality (Stephenson and Zelen's) from the
+    graph's matrix A: over the nodes with a positive row sum s, B = the
+    diagonal of s + 1 and 1 - a(i, j) off it, so that a self-loop's value,
+    which s holds, adds to its node's diagonal entry (NetworkX's Laplacian
+    leaves loops out); C = B^-1, a node's information 1/(C(i, i) + (trace C
+    - 2 R)/n) with R the sum of C's first row; then as shares of their sum."""
+    a = nx.to_numpy_array(g, nodelist=sorted(g), weight="weight")
+    n = len(a)
+    s = a.sum(axis=1)
+    listed = [i for i in range(n) if s[i] > 0]
+    b = 1 - a[np.ix_(listed, listed)]
+    b[np.diag_indices(len(listed))] = s[listed] + 1
+    c = np.linalg.inv(b)
+    k = (np.trace(c) - 2 * c[0].sum()) / n
+    values = np.zeros(n)
+    values[listed] = 1 / (np.diag(c) + k)
+    return list(values / values.sum())
 
 
 def shares(values):
@@ -174,9 +277,11 @@ for index, case in enumerate(data["cases"]):
     m = spec.get("columns", 0)
     lengths = [w for _, _, w in G.edges(data="weight")] or [1.0]
     env = dict(G=G, n=n, m=m, nx=nx, np=np, math=math, shortest=min(lengths), longest=max(lengths),
-               symmetrised=symmetrised, inverted=inverted, without_loops=without_loops,
-               eigenvector_by_component=eigenvector_by_component, reached=reached,
+               symmetrised=symmetrised, summed=summed, weighted_efficiency=weighted_efficiency,
+               inverted=inverted, without_loops=without_loops,
+               eigenvector_by_component=eigenvector_by_component, reached=reached, radius_reached=radius_reached,
                unit_scaled=unit_scaled, product_eigenvector=product_eigenvector, shares=shares,
+               information_shares=information_shares, contribution=contribution,
                 nan0=nan0, centralization=centralization)
     if "networkx" in case:
         value = eval(case["networkx"], env)
