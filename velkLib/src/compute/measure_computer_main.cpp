@@ -212,7 +212,8 @@ int MeasureComputerMain::setMultiLevel(NetMeasures& net, const MeasureKey& key, 
     try {
         const kvr::GraphID graph = inputGraph(key);
         if (id == "weakComponentCount" || id == "weakComponentMembers" || id == "weakComponentSize") {
-            if (!velk::measure_computer_main::takesOneGraph(net, key)) return Failed;
+            // The sizes alone are stored under the one graph.
+            if (id == "weakComponentSize" && !velk::measure_computer_main::takesOneGraph(net, key)) return Failed;
             Floats members;
             Floats sizes;
             if (!net.weakComponents(graph, members, sizes)) return Failed;
