@@ -3,7 +3,9 @@
 // the graph. The graphs and the expected numbers come from NetworkX and
 // numpy at test time: the Florentine families (undirected), a graph of two
 // components (whose information-centrality matrix numpy finds singular) and
-// a random directed graph whose largest eigenvalue numpy computes.
+// a random directed graph whose largest eigenvalue numpy computes. A graph
+// between two node classes, one without nodes and one with a negative link
+// value are refused by name in one run.
 
 #include <gtest/gtest.h>
 
@@ -73,9 +75,10 @@ TEST(MeasureRefusalRun, TheLineSaysWhyAMeasureHasNoValue)
          "filename=\"m.csv\" format=\"csv\"/></output></measure>",
          "strongComponentCount-graph-g", "G = nx.florentine_families_graph()\n", "print(G.is_directed())\n",
          [](const std::string& printed) -> std::string {
-             return printed == "False\n"
-                        ? "strong components are defined on directed graphs only, and the graph is undirected"
-                        : "NetworkX calls the graph directed";
+             if (printed != "False\n") return "NetworkX calls the graph directed";
+             return "strong components are defined on directed graphs only, and the graph is undirected: "
+                    "none of its links runs one way only (its property treatAsSymmetric false keeps the "
+                    "direction its file gives)";
          }},
         // Two pairs: the matrix (the Laplacian plus ones) is singular.
         {"<measure id=\"informationCentrality\"><input><matrix id=\"g\"/></input><output><nodeLevel "
@@ -118,6 +121,49 @@ TEST(MeasureRefusalRun, TheLineSaysWhyAMeasureHasNoValue)
         const std::string line = noValueLine(run, c.id);
         ASSERT_FALSE(line.empty()) << run.output;
         const std::string tail = " in network: n: " + c.reason(printed);
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), tail.size())), tail) << line;
+    }
+}
+
+// One network of three graphs, each refused for its own reason: agents x
+// tasks for a measure of one node set, a node set without nodes (declared
+// directed; read without links it is undirected, which is not the reason),
+// and a negative value where lengths are summed.
+TEST(MeasureRefusalRun, TheShapeOrValuesOfTheGraphAreNamed)
+{
+    ScratchDirectory dir("velk_measure_refusal_shapes");
+    const GraphSpec negative{"signed", "agent", "agent", {{"a", "b"}, {"b", "c"}, {"c", "a"}}, {1, -2, 1}};
+    dir.write("n.xml", dynetmlXml("n", {{"agent", {"a", "b", "c"}}, {"task", {"t"}}, {"agent", {}, "nobody"}},
+                                  {{"at", "agent", "task", {{"a", "t"}, {"b", "t"}}},
+                                   {"none", "nobody", "nobody", {}},
+                                   negative}));
+    struct Case {
+        std::string id;     // the measure
+        std::string graph;  // its graph
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"katzCentrality", "at", "the graph is not square: its rows are agent and its columns task"},
+        {"strongComponentCount", "none", "the graph has no nodes"},
+        {"closenessCentrality", "signed", "the graph has a negative link value"},
+    };
+    std::string measures;
+    for (const Case& c : cases)
+        measures += "<measure id=\"" + c.id + "\"><input><matrix id=\"" + c.graph +
+                    "\"/></input><output><graphLevel filename=\"" + c.id +
+                    ".csv\" format=\"csv\"/></output></measure>";
+    dir.write("run.xml",
+              "<velkScript><input><metaMatrix id=\"n\" filename=\"n.xml\"/></input><output><measures>" +
+                  measures + "</measures></output></velkScript>\n");
+    const ProcessRun run =
+        test_support::runProcess(VELK_EXECUTABLE, {"-m", catalogue(), "-s", "run.xml"}, dir.path.string());
+    // No measure has a value: the run does not succeed.
+    EXPECT_EQ(run.status, 8) << run.output << run.errors;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string line = noValueLine(run, c.id);
+        ASSERT_FALSE(line.empty()) << run.output;
+        const std::string tail = " in network: n: " + c.reason;
         EXPECT_EQ(line.substr(line.size() - std::min(line.size(), tail.size())), tail) << line;
     }
 }

@@ -1,6 +1,7 @@
 // Whole-process runs through velk on valid input that must finish with their
 // output: ranked comparison tables next to a measure given per location, a
-// graph-level file over every graph, a node-level file over networks of
+// graph-level file over every graph, graph-level measures summed over two
+// graphs of one node-class pair, a node-level file over networks of
 // other node sets, the geospatial report on imperfect location data, an
 // anchor network without one of the union's graphs, the missing-links
 // replications of the attribute and correlation predictors and a QAP
@@ -169,6 +170,35 @@ TEST(ValidInputRun, GraphLevelFileOverEveryGraphHasARowPerGraph)
     table = virCsv(one.read("one.csv"));
     EXPECT_NEAR(table["density"]["[n1]"], 1.0 / 6, 1e-6);
     EXPECT_NEAR(table["density"]["[n2]"], 2.0 / 6, 1e-6);
+}
+
+TEST(ValidInputRun, GraphLevelMeasuresSumTwoGraphsOfOneNodeClassPair)
+{
+    // Undirected over a, b, c, d without self-loops (6 possible links each):
+    // p links a-b, b-c, c-d (1) and a-d (2); q links a-c. By hand: 4 + 1 = 5
+    // links, values 5 + 1 = 6, density 5 / 12, weighted density
+    // (5 + 1) / (6 x 2 + 6 x 1) = 1/3; in either order of the graphs.
+    const Links pLinks = {{"a", "b"}, {"b", "c"}, {"c", "d"}, {"a", "d"}};
+    const GraphSpec p{"p", "agent", "agent", pLinks, {1, 1, 1, 2}, false};
+    const GraphSpec q{"q", "agent", "agent", {{"a", "c"}}, {}, false};
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"edgeCount", 5}, {"edgeSum", 6}, {"density", 5.0 / 12}, {"weightedDensity", 1.0 / 3}};
+    std::string measures = "<measures>";
+    for (const auto& [id, value] : expected)
+        measures += "<measure id=\"" + id + "\"><input><matrix id=\"p\"/><matrix id=\"q\"/></input>" +
+                    "<output><graphLevel filename=\"" + id + ".csv\" format=\"csv\"/></output></measure>";
+    measures += "</measures>";
+    for (const bool pFirst : {true, false}) {
+        SCOPED_TRACE(pFirst ? "p first" : "q first");
+        ReportRun run("velk_valid_pooled");
+        run.network("n.xml",
+                    dynetmlXml("n", {{"agent", {"a", "b", "c", "d"}}},
+                               pFirst ? std::vector<GraphSpec>{p, q} : std::vector<GraphSpec>{q, p}));
+        ASSERT_EQ(run.velk({"n"}, measures, ""), 0) << run.console;
+        for (const auto& [id, value] : expected)
+            EXPECT_NEAR(virCsv(run.read(id + ".csv"))[id]["[n]"], value, 1e-6) << id << "\n"
+                                                                               << run.read(id + ".csv");
+    }
 }
 
 TEST(ValidInputRun, NodeLevelFileOverOtherNodeSetsNamesTheNetworkAndTheConform)

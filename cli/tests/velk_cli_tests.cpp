@@ -639,7 +639,9 @@ TEST_F(VelkProcess, UnconformedRunReportsMissingValuesAndSavesTheDifference)
     for (const std::string network : {"a", "b"}) {
         const std::string noInput =
             "No value for the measure: edgeCount-graph-nosuch in network: " + network + " (no input of the network fits it)";
-        const std::string noValue = "No value for the measure: congruenceAgentKnowledgeNeeds in network: " + network;
+        // The networks have agents only: the reason names the graph the measure reads first.
+        const std::string noValue = "No value for the measure: congruenceAgentKnowledgeNeeds in network: " + network +
+                                    ": the network has no agent x knowledge graph";
         EXPECT_TRUE(run.result.hasLine(noInput)) << run.result.output;
         EXPECT_TRUE(run.result.hasLine(noValue)) << run.result.output;
         EXPECT_GE(findLine(log, "   " + noInput), 0) << run.dir->read("velk_log.txt");

@@ -11,10 +11,21 @@
 #include "kelvra/algorithms/visitors.h"
 #include "kelvra/clustering/disjoint_sets.h"
 #include "kelvra/index_maps.h"
+#include "kelvra/measures/refusal_reasons.h"
 #include "kelvra/model/sparse_graph.h"
 
 namespace kvr {
 namespace graphalgs {
+
+namespace {
+
+// A loaded graph is undirected when no link runs one way only, whatever its
+// file declared, unless its treatAsSymmetric property is false.
+const char* const UNDIRECTED =
+    "strong components are defined on directed graphs only, and the graph is undirected: none of its links "
+    "runs one way only (its property treatAsSymmetric false keeps the direction its file gives)";
+
+}  // namespace
 
 template <class G, class T>
 bool weakComponents(const G& graph, std::vector<T>& nodeToComponent, std::vector<T>& componentSizes)
@@ -35,17 +46,18 @@ bool strongComponents(const G& graph, std::vector<T>& nodeToComponent, std::vect
                       std::string* refusal)
 {
     const int n = graph.rows();
-    const auto refuse = [refusal](const char* reason) {
+    const auto refuse = [refusal](const std::string& reason) {
         if (refusal != nullptr) *refusal = reason;
         return false;
     };
-    if (graph.cols() != n) return refuse("the graph is not square");
-    if (graph.matrixProperties.symmetric)
-        return refuse("strong components are defined on directed graphs only, and the graph is undirected");
+    if (graph.cols() != n) return refuse(kvr::refusals::notSquare(graph.id.type));
+    // Before the direction: a graph without nodes is symmetric whatever it
+    // was declared, and that is not why it has no components.
+    if (n == 0) return refuse(kvr::refusals::NO_NODES);
+    if (graph.matrixProperties.symmetric) return refuse(UNDIRECTED);
     DepthFirstSearchT<G, DFSEvents> forward(graph);
-    // The search refuses a graph of no nodes and a negative link value.
-    if (!forward.compute(nullptr))
-        return refuse(n == 0 ? "the graph has no nodes" : "the graph has a negative link value");
+    // The search refuses a negative link value.
+    if (!forward.compute(nullptr)) return refuse(kvr::refusals::NEGATIVE_VALUE);
 
     G transposed;
     transpose(graph, transposed);

@@ -8,6 +8,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/measures/measure_utils.h"
+#include "kelvra/measures/refusal_reasons.h"
 
 namespace kvr {
 namespace parallel {
@@ -416,9 +417,18 @@ bool Algorithm<G, T>::validate(const WorkerCapital<G>& input)
 {
     if (input.graph == nullptr) return false;
     const G& graph = *input.graph;
-    if (!graph.unimodal() || graph.rows() < 1) return false;
+    if (!graph.unimodal()) {
+        this->refuse(kvr::refusals::notSquare(graph.id.type));
+        return false;
+    }
+    if (graph.rows() < 1) {
+        this->refuse(kvr::refusals::NO_NODES);
+        return false;
+    }
     const kvr::graphmeasures::MinMaxValue scan = kvr::graphmeasures::edgeMinMax(graph, false);
-    return scan.count == 0 || scan.min >= 0;
+    if (scan.count == 0 || scan.min >= 0) return true;
+    this->refuse(kvr::refusals::NEGATIVE_VALUE);
+    return false;
 }
 
 template <class G, class T>
@@ -705,9 +715,20 @@ template <class G>
 bool CGeodesicsT<G>::compute(const G& graph)
 {
     const int n = graph.rows();
-    if (n < 1 || graph.cols() != n) return false;
+    refusal.clear();
+    if (graph.cols() != n) {
+        refusal = kvr::refusals::notSquare(graph.id.type);
+        return false;
+    }
+    if (n < 1) {
+        refusal = kvr::refusals::NO_NODES;
+        return false;
+    }
     const kvr::graphmeasures::MinMaxValue scan = kvr::graphmeasures::edgeMinMax(graph, false);
-    if (scan.count > 0 && !(scan.min >= 0)) return false;
+    if (scan.count > 0 && !(scan.min >= 0)) {
+        refusal = kvr::refusals::NEGATIVE_VALUE;
+        return false;
+    }
 
     kvr::graphalgs::BreadthFirstSearchT<G> search(graph, 1e-8);
     const std::size_t size = static_cast<std::size_t>(n);

@@ -102,15 +102,20 @@ bool CNetMeasuresT<N>::performanceAsAccuracyT(float& value) const
     // matching rows of the two requirement graphs.
     BoolGraph skills, requirements;
     GraphsConstIterator agentSkill, skillTask;
-    if (getGraph(kvr::MMPK, agentSkill) && getGraph(kvr::MMKT, skillTask)) {
+    if (getOptionalGraph(kvr::MMPK, agentSkill) && getOptionalGraph(kvr::MMKT, skillTask)) {
         ga::concatHorizontal(*agentSkill, skills);
         ga::concatVertical(*skillTask, requirements);
     }
-    if (getGraph(kvr::MMPR, agentSkill) && getGraph(kvr::MMRT, skillTask)) {
+    if (getOptionalGraph(kvr::MMPR, agentSkill) && getOptionalGraph(kvr::MMRT, skillTask)) {
         ga::concatHorizontal(*agentSkill, skills);
         ga::concatVertical(*skillTask, requirements);
     }
-    if (skills.cols() == 0) return false;
+    if (skills.cols() == 0) {
+        lastError =
+            "the network has neither agent x knowledge and knowledge x task graphs nor agent x resource and "
+            "resource x task graphs";
+        return false;
+    }
     BoolStore required;  // task x skill
     matrix::transpose(static_cast<const BoolStore&>(requirements), required);
     if (required.cols() != skills.cols()) return false;
@@ -187,8 +192,8 @@ bool CNetMeasuresT<N>::sharedSituationAwareness(Graph& awareness, std::vector<fl
         if (!ga::symmetrize(G, symmetric, ga::SYMMETRIZE_MAXIMUM)) return false;
         Gs = &symmetric;
     }
-    const bool hasProximity = getGraph(network, proximity, p);
-    const bool hasSocial = getGraph(network, socioDemographic, d);
+    const bool hasProximity = getOptionalGraph(network, proximity, p);
+    const bool hasSocial = getOptionalGraph(network, socioDemographic, d);
 
     const int n = G.rows();
     awareness.resize(n, n, 0);

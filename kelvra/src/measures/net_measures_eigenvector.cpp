@@ -50,7 +50,7 @@ bool CNetMeasuresT<N>::contributionCentrality(const kvr::GraphID& id, std::vecto
 {
     GraphsConstIterator it;
     if (!getGraph(network, id, it)) return false;
-    return gm::contributionCentrality(*it, values, scale);
+    return gm::contributionCentrality(*it, values, scale) || refusedGraph(*it);
 }
 
 template <class N>

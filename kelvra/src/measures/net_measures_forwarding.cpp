@@ -19,7 +19,10 @@ bool CNetMeasuresT<N>::distanceGraph(const kvr::GraphID& id, Graph& out) const
     GraphsConstIterator it;
     if (!getGraph(network, id, it)) return false;
     CGeodesicsT<Graph> geodesics;
-    if (!geodesics.compute(*it)) return false;
+    if (!geodesics.compute(*it)) {
+        lastError = geodesics.refusal;
+        return false;
+    }
     return out.setEdges(static_cast<const SparseMatrixT<float>&>(geodesics));
 }
 

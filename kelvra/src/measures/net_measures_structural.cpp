@@ -19,6 +19,7 @@
 #include "kelvra/measures/geodesic.h"
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/measures/net_measures.h"
+#include "kelvra/measures/refusal_reasons.h"
 #include "kelvra/measures/signed_measures.h"
 
 namespace gm = kvr::graphmeasures;
@@ -53,10 +54,11 @@ bool CNetMeasuresT<N>::weakBoundarySpanner(const kvr::GraphID& id, std::vector<f
     if (!getGraph(network, id, it)) return false;
     values.assign(static_cast<std::size_t>(it->rows()), 0.f);
     Graph undirected;
-    if (!ga::symmetrize(*it, undirected, ga::SYMMETRIZE_MAXIMUM)) return false;
+    if (!ga::symmetrize(*it, undirected, ga::SYMMETRIZE_MAXIMUM)) return refusedGraph(*it);
 
     ga::DepthFirstSearchT<Graph> search(undirected);
-    if (!search.compute()) return false;
+    // The search refuses a graph without nodes and a negative link value.
+    if (!search.compute()) return refusedGraph(*it);
     // Articulation points are found per search tree, each on its own
     // sub-graph.
     for (int root : search.roots) {
@@ -268,10 +270,19 @@ bool CNetMeasuresT<N>::diffusion(const kvr::GraphID& id, float& value) const
 {
     GraphsConstIterator it;
     if (!getGraph(network, id, it)) return false;
-    if (!it->unimodal()) return false;
-    if (it->rows() < 2) return false;
+    if (!it->unimodal()) {
+        lastError = kvr::refusals::notSquare(it->id.type);
+        return false;
+    }
+    if (it->rows() < 2) {
+        lastError = it->rows() == 0 ? kvr::refusals::NO_NODES : "diffusion needs at least two nodes";
+        return false;
+    }
     CGeodesicsT<Graph> geodesics;
-    if (!geodesics.compute(*it)) return false;
+    if (!geodesics.compute(*it)) {
+        lastError = geodesics.refusal;
+        return false;
+    }
     const auto& distances = static_cast<const CSparseGraphT<float, float, SparseMatrixT<float> >&>(geodesics);
     const double m = gm::edgeCountMax(distances);
     const double c = static_cast<double>(graphEdgeCount(distances));
@@ -288,7 +299,8 @@ bool CNetMeasuresT<N>::pnCentrality(const kvr::netmeasures::PositiveNegativeGrap
                                     std::vector<float>& values) const
 {
     GraphsConstIterator it;
-    if (getGraph(network, ids.positiveNegative, it)) return gm::borgattiPNCentrality(*it, type, values);
+    if (getOptionalGraph(network, ids.positiveNegative, it))
+        return gm::borgattiPNCentrality(*it, type, values);
     GraphsConstIterator pos;
     GraphsConstIterator neg;
     const bool hasPositive = getGraph(network, ids.positive, pos);
@@ -305,7 +317,7 @@ bool CNetMeasuresT<N>::politicalIndependenceIndex(const kvr::netmeasures::Positi
                                                   std::vector<float>& values) const
 {
     GraphsConstIterator it;
-    if (getGraph(network, ids.positiveNegative, it))
+    if (getOptionalGraph(network, ids.positiveNegative, it))
         return gm::politicalIndependenceIndex(*it, decay, maxDistance, values);
     GraphsConstIterator pos;
     GraphsConstIterator neg;

@@ -44,10 +44,18 @@ KVR_FACADE_GRAPH_VALUE(connectedness)
 KVR_FACADE_GRAPH_VALUE(hierarchy)
 KVR_FACADE_GRAPH_VALUE(upperBoundedness)
 KVR_FACADE_GRAPH_VALUE(efficiency)
-KVR_FACADE_GRAPH_VALUE(globalEfficiency)
 KVR_FACADE_GRAPH_VALUE(localEfficiency)
 
 #undef KVR_FACADE_GRAPH_VALUE
+
+// Its shortest paths refuse what every geodesic pass refuses.
+template <class N>
+bool CNetMeasuresT<N>::globalEfficiency(const kvr::GraphID& id, float& value) const
+{
+    GraphsConstIterator it;
+    if (!getGraph(network, id, it)) return false;
+    return gm::globalEfficiency(*it, value) || refusedGraph(*it);
+}
 
 template <class N>
 bool CNetMeasuresT<N>::averageNeighborDegree(const kvr::GraphID& id, EDegreeType sourceType,
@@ -64,7 +72,8 @@ bool CNetMeasuresT<N>::edgeBetweennessCentrality(const kvr::GraphID& id, Graph& 
     GraphsConstIterator it;
     if (!getGraph(network, id, it)) return false;
     out.id = it->id;
-    return gm::edgeBetweennessCentrality(*it, out);
+    return gm::edgeBetweennessCentrality(*it, out) ||
+           refusedGraph(*it, 3, "edge betweenness needs at least three nodes");
 }
 
 // ---- instances -------------------------------------------------------------------------

@@ -94,7 +94,8 @@ bool combinedWorkload(const Measures& measures, Form form, std::vector<float>& v
     const auto requirements = [&measures](const kvr::GraphType& type) {
         typename Measures::GraphsConstIterator it;
         std::int64_t edges = 0, selfLoops = 0;
-        return measures.getGraph(type, it) ? static_cast<double>(gm::edgeCount(*it, edges, selfLoops)) : 0.0;
+        return measures.getOptionalGraph(type, it) ? static_cast<double>(gm::edgeCount(*it, edges, selfLoops))
+                                                   : 0.0;
     };
     std::vector<float> knowledge, resource;
     const double nk = form(kvr::MMPK, kvr::MMKT, knowledge) ? requirements(kvr::MMKT) : -1;
@@ -213,7 +214,7 @@ bool CNetMeasuresT<N>::cognitiveLoad(std::vector<float>& values) const
     if (!gm::degreeCentrality(*aa, true, gm::DEGREE_TOTAL, degrees, scale)) return false;
     gm::utils::addNormalized(values, degrees, scale);
     ++count;
-    if (getGraph(kvr::MMPT, a)) {
+    if (getOptionalGraph(kvr::MMPT, a)) {
         const Sparse A = org::toSparse(*a, Cells::Stored);
         const float tasks = static_cast<float>(A.cols());
         const std::vector<float> taskCounts = rowEntries(A);
@@ -244,12 +245,12 @@ bool CNetMeasuresT<N>::cognitiveLoadSkills(const kvr::GraphType& skillType, cons
                                            std::vector<float>& values, int& count) const
 {
     GraphsConstIterator s, n, a;
-    if (!getGraph(skillType, s)) return true;
+    if (!getOptionalGraph(skillType, s)) return true;
     const Sparse S = org::toSparse(*s, Cells::Stored);
     const float skills = static_cast<float>(S.cols());
     gm::utils::addNormalized(values, rowEntries(S), skills);
     ++count;
-    if (!getGraph(needType, n) || !getGraph(kvr::MMPT, a)) return true;
+    if (!getOptionalGraph(needType, n) || !getOptionalGraph(kvr::MMPT, a)) return true;
     const Sparse A = org::toSparse(*a, Cells::Stored);
     if (A.rows() == 0 || A.cols() == 0) return false;
     Sparse R;  // agent x skill: how many of the agent's tasks need the skill
@@ -274,7 +275,7 @@ template <class N>
 bool CNetMeasuresT<N>::cognitiveLoadTaskDependence(std::vector<float>& values, int& count) const
 {
     GraphsConstIterator a, t;
-    if (!getGraph(kvr::MMPT, a) || !getGraph(kvr::MMT, t)) return true;
+    if (!getOptionalGraph(kvr::MMPT, a) || !getOptionalGraph(kvr::MMT, t)) return true;
     BoolGraph D;
     if (!ga::symmetrize(*t, D, ga::SYMMETRIZE_MAXIMUM)) return false;
     ga::removeDiagonal(D);
@@ -450,7 +451,10 @@ bool CNetMeasuresT<N>::personnelCost(std::vector<float>& values) const
         gm::utils::add(values, power);
         ++count;
     }
-    if (count == 0) return false;
+    if (count == 0) {
+        lastError = "the network has no agent x agent graph, and " + lastError;
+        return false;
+    }
     for (float& v : values) v /= static_cast<float>(count);
     return true;
 }
@@ -460,6 +464,10 @@ bool CNetMeasuresT<N>::agentSocioEconomicPower(std::vector<float>& values) const
 {
     const kvr::NodeSetID agents = getNodeset(kvr::NodeSetID(kvr::Agent));
     values.clear();
+    if (agents.id.empty()) {
+        lastError = "no graph of the measure names an agent node set";
+        return false;
+    }
     double total = 0;
     for (const Graph& graph : network.graphs) {
         const kvr::NodeSetType& target = graph.id.type.target.type;
@@ -470,7 +478,11 @@ bool CNetMeasuresT<N>::agentSocioEconomicPower(std::vector<float>& values) const
         gm::utils::add(values, counts);
         total += graph.cols();
     }
-    if (total == 0) return false;
+    if (total == 0) {
+        lastError = "the network has no graph from the agent node set " + std::string(agents.id) +
+                    " to knowledge, resources or tasks";
+        return false;
+    }
     for (float& v : values) v = static_cast<float>(static_cast<double>(v) / total);
     return true;
 }

@@ -92,9 +92,19 @@ TEST(Components, StrongComponentsSayWhyTheyRefuse)
     };
     const std::vector<Case> cases{
         {SF(2, 3), "the graph is not square"},
+        {[] {
+             SF g(2, 3);
+             g.id = kvr::GraphID(kvr::NodeSetID(kvr::Agent, "people"), kvr::NodeSetID(kvr::Task, "jobs"),
+                                 "assigned");
+             return g;
+         }(),
+         "the graph is not square: its rows are agent and its columns task"},
         {makeGraph(3, false, {{0, 1, 1}}),
-         "strong components are defined on directed graphs only, and the graph is undirected"},
+         "strong components are defined on directed graphs only, and the graph is undirected: none of its "
+         "links runs one way only (its property treatAsSymmetric false keeps the direction its file gives)"},
         {makeGraph(0, true, {}), "the graph has no nodes"},
+        // A graph without nodes is symmetric too; its emptiness is the reason.
+        {makeGraph(0, false, {}), "the graph has no nodes"},
         {makeGraph(3, true, {{0, 1, 1}, {1, 2, -1}}), "the graph has a negative link value"},
     };
     for (const Case& c : cases) {

@@ -194,7 +194,7 @@ TEST(Geodesic, RefusalsAndFailures)
     std::string message = "x";
     EXPECT_FALSE(pgm::geodesicMeasures(input, 2, r, &message));
     EXPECT_EQ(r.nodeCount, 77u);
-    EXPECT_TRUE(message.empty());
+    EXPECT_EQ(message, "the graph has a negative link value");
     std::vector<float> values = {9};
     float maximum = 9;
     EXPECT_FALSE(pgm::closenessCentrality(negative, 2, values, maximum));
@@ -203,9 +203,15 @@ TEST(Geodesic, RefusalsAndFailures)
     EXPECT_EQ(values, std::vector<float>({9}));
     EXPECT_FLOAT_EQ(maximum, 9);
 
+    // Each refused admission says why.
     SF rect(2, 3);
     input.graph = &rect;
-    EXPECT_FALSE(pgm::geodesicMeasures(input, 2, r));
+    EXPECT_FALSE(pgm::geodesicMeasures(input, 2, r, &message));
+    EXPECT_EQ(message, "the graph is not square");
+    const SF none(0, 0);
+    input.graph = &none;
+    EXPECT_FALSE(pgm::geodesicMeasures(input, 2, r, &message));
+    EXPECT_EQ(message, "the graph has no nodes");
 
     // A mask of the wrong length makes every search refuse: the worker's
     // message comes through.

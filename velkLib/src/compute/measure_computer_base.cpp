@@ -1,8 +1,10 @@
 #include "velk/compute/measure_computer_base.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kelvra/kvr_exception.h"
+#include "kelvra/measures/refusal_reasons.h"
 #include "velk/compute/computer_net_measures.h"
 
 namespace {
@@ -73,19 +75,23 @@ const velk::Measure& MeasureComputer::getMeasure(const std::string& id) const
     return *entry;
 }
 
-int MeasureComputer::checkMeasureInput(const MeasureKey& key) const
+int MeasureComputer::checkMeasureInput(const MeasureKey& key, std::string* reason) const
 {
     const velk::Measure* entry = findMeasure(key.id);
     if (entry == nullptr) return NotMine;
+    const auto refuse = [reason](std::string text) {
+        if (reason != nullptr) *reason = std::move(text);
+        return Failed;
+    };
     const auto& input = key.input;
     if (entry->inputType == Measure::square && !input.graphs.empty()) {
         // Node classes, not node-set ids: two agent node sets make a square.
         const kvr::GraphType& type = input.graphs.begin()->type;
-        return type.source.type == type.target.type ? Computed : Failed;
+        return type.source.type == type.target.type ? Computed : refuse(kvr::refusals::notSquare(type));
     }
     if (entry->inputType != Measure::rectangle && entry->inputType != Measure::square) return Computed;
     const bool hasInput = !input.graphs.empty() || !input.nodesets.empty() || !input.parameters.empty();
-    return hasInput ? Computed : Failed;
+    return hasInput ? Computed : refuse("the measure is computed on a graph, and none was given");
 }
 
 int MeasureComputer::getOutputNodesetId(const NetMeasures& net, const MeasureKey& key, kvr::NodeSetID& id) const
@@ -101,14 +107,15 @@ int MeasureComputer::getOutputNodesetId(const NetMeasures& net, const MeasureKey
     if (key.id == "spatialEigenvectorCentrality" || key.id == "locationRelevance") {
         for (const kvr::GraphID& each : input.graphs) {
             INetCache::GraphsConstIterator graph;
-            if (!net.getGraph(network, each, graph)) continue;
+            if (!net.getOptionalGraph(network, each, graph)) continue;
             if (graph->id.type.source.type == kvr::Location) id = graph->id.type.source;
             else if (graph->id.type.target.type == kvr::Location) id = graph->id.type.target;
             else {
                 // An X x X input: the values are per location of the
                 // location x X graph the facade computes them from.
                 INetCache::GraphsConstIterator located;
-                if (!net.getGraph(network, kvr::GraphID(kvr::NodeSetID(kvr::Location), graph->id.type.source, ""),
+                if (!net.getOptionalGraph(network,
+                                          kvr::GraphID(kvr::NodeSetID(kvr::Location), graph->id.type.source, ""),
                                   located))
                     continue;
                 id = located->id.type.source;

@@ -4,11 +4,13 @@
 #include <chrono>
 #include <iostream>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "kelvra/algorithms/components.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/measure_utils.h"
+#include "kelvra/measures/refusal_reasons.h"
 #include "kelvra/measures/similarity.h"
 #include "velk/compute/computer_net_measures.h"
 #include "velk/compute/measure_computer_main_graph.h"
@@ -67,6 +69,23 @@ const CorrelationGraphRow CORRELATION_GRAPH_ROWS[] = {
     {"correlationPearson", &Facade::correlationPearson},
 };
 
+// Why a key has no value when its computation did not say: the shape of its
+// input graph (an empty node set; rows and columns that are not one node
+// set; a single node, which leaves nothing to compare a node with), or
+// empty when the graph shows nothing wrong.
+std::string inputGraphFault(const ComputerNetMeasures& net, const MeasureKey& key)
+{
+    if (key.input.graphs.empty()) return std::string();
+    INetCache::GraphsConstIterator graph;
+    if (!net.getGraph(net.getNetwork(), inputGraph(key), graph)) return net.refusal();
+    const bool noRows = graph->rows() == 0;
+    const bool noColumns = graph->cols() == 0;
+    if (noRows || noColumns) return kvr::refusals::emptyNodeset(graph->id.type, noRows, noColumns);
+    if (!graph->unimodal()) return kvr::refusals::notSquare(graph->id.type);
+    if (graph->rows() == 1) return "the graph has only one node";
+    return std::string();
+}
+
 void reportOutOfMemory(const std::string& id)
 {
     std::cout << "Out-of-memory exception: " << id << " measure was not computed." << std::endl;
@@ -90,6 +109,13 @@ bool findGraph(const MeasureComputer::NetMeasures& net, const kvr::GraphID& id,
     if (!id.checkValid(false)) return false;
     found = net.getNetwork().getGraph(id, false);
     return found != net.getNetwork().graphs.end();
+}
+
+bool takesOneGraph(const MeasureComputer::NetMeasures& net, const MeasureKey& key)
+{
+    if (key.input.graphs.size() <= 1) return true;
+    net.refuse("the measure takes one graph, and " + std::to_string(key.input.graphs.size()) + " were given");
+    return false;
 }
 
 bool contains(const MeasureKey& key, const std::string& text)
@@ -126,7 +152,7 @@ int MeasureComputerMain::computeMeasure(const INetCache& cache, const MeasureKey
         const auto start = std::chrono::steady_clock::now();
         for (const kvr::GraphID& graph : key.input.graphs) net.setGraph(graph);
         net.setThreadCount(threadCount);
-        if (checkMeasureInput(key) != Computed) return Failed;
+        if (checkMeasureInput(key, &result.refusal) != Computed) return Failed;
 
         // Each stage answers 2 with an empty result for an id it does not serve.
         auto next = [&result](int code) {
@@ -142,14 +168,17 @@ int MeasureComputerMain::computeMeasure(const INetCache& cache, const MeasureKey
         if (next(code)) code = setSeparateStage(SeparateStage::nodeLevel, cache, net, key, result);
         if (next(code)) code = setDyadLevel(net, key, result);
         next(code);
-        // The reason of a refusal reaches the cache with the result.
-        if (code == Failed) result.refusal = net.refusal();
 
         if (code == Computed) {
             code = setOutputTypeAndLevel(net, key, result);
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
             if (code == Computed) logComputationCompleted(key, true, "", static_cast<long>(elapsed.count()));
+        }
+        // The reason of a refusal reaches the cache with the result.
+        if (code == Failed) {
+            result.refusal = net.refusal();
+            if (result.refusal.empty()) result.refusal = inputGraphFault(net, key);
         }
         return code;
     } catch (const std::bad_alloc&) {
@@ -183,6 +212,8 @@ int MeasureComputerMain::setMultiLevel(NetMeasures& net, const MeasureKey& key, 
     try {
         const kvr::GraphID graph = inputGraph(key);
         if (id == "weakComponentCount" || id == "weakComponentMembers" || id == "weakComponentSize") {
+            // The sizes alone are stored under the one graph.
+            if (id == "weakComponentSize" && !velk::measure_computer_main::takesOneGraph(net, key)) return Failed;
             Floats members;
             Floats sizes;
             if (!net.weakComponents(graph, members, sizes)) return Failed;

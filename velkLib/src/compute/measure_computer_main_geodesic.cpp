@@ -181,6 +181,12 @@ int setGeodesicMeasure(const MeasureComputer& computer, const INetCache& cache, 
 
     const kvr::graphmeasures::MinMaxValue extremes = kvr::graphmeasures::edgeMinMax(*found, false);
     addAll(net, key, extremes, geodesics, result);
+    // The pass gives betweenness only from three nodes on.
+    if (withBetweenness && found->rows() < 3 && result.get(key) == result.end()) {
+        result.clear();
+        net.refuse("betweenness needs at least three nodes");
+        return IMeasureComputer::Failed;
+    }
     if (extremes.binary) addAll(net, toggleGeodesicInvertedParameter(key), extremes, geodesics, result);
     return computer.setOutputTypeAndLevel(net, key, result);
 }

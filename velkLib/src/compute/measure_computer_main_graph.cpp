@@ -10,6 +10,7 @@
 #include "kelvra/measures/degree.h"
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/measures/meta_network_measures.h"
+#include "kelvra/measures/refusal_reasons.h"
 #include "kelvra/measures/similarity.h"
 #include "kelvra/model/sparse_matrix_eigen.h"
 #include "kelvra/string_utils.h"
@@ -23,6 +24,7 @@ namespace {
 using velk::measure_computer_main::findGraph;
 using velk::measure_computer_main::inputGraph;
 using velk::measure_computer_main::isIn;
+using velk::measure_computer_main::takesOneGraph;
 
 using Facade = CNetMeasuresT<INetCache::Network>;
 using NetMeasures = MeasureComputer::NetMeasures;
@@ -112,6 +114,7 @@ const CentralizationRow CENTRALIZATION_ROWS[] = {
 
 // Pooled density over every graph of the key found in the network: the
 // edges of all of them over their possible edges, not a mean of densities.
+// Each graph is resolved by a facade of its own (NetMeasures::forGraph).
 template <class DensityFunction>
 float pooledDensity(const NetMeasures& net, const MeasureKey& key, DensityFunction density, bool strictlyPositive)
 {
@@ -119,7 +122,7 @@ float pooledDensity(const NetMeasures& net, const MeasureKey& key, DensityFuncti
     double possible = 0;
     for (const kvr::GraphID& id : key.input.graphs) {
         Facade::GraphsConstIterator graph;
-        if (!net.getGraph(net.getNetwork(), id, graph)) continue;
+        if (!net.forGraph(id).getOptionalGraph(net.getNetwork(), id, graph)) continue;
         double e = 0;
         double p = 0;
         density(*graph, e, p);
@@ -149,11 +152,14 @@ float coefficient(const MeasureKey& key, const std::string& name)
 }
 
 // Copies the graph `id` resolves to in the facade's network, with the node
-// sets it needs, into `working`. False when it is missing.
-bool copyGraph(const NetMeasures& net, const kvr::GraphID& id, Network& working)
+// sets it needs, into `working`. False when it is missing; a graph the
+// measure can do without (`optional`) is then not named as its reason.
+bool copyGraph(const NetMeasures& net, const kvr::GraphID& id, Network& working, bool optional)
 {
     Facade::GraphsConstIterator graph;
-    if (!net.getGraph(net.getNetwork(), id, graph)) return false;
+    const bool found = optional ? net.getOptionalGraph(net.getNetwork(), id, graph)
+                                : net.getGraph(net.getNetwork(), id, graph);
+    if (!found) return false;
     try {
         working.addGraph(net.getNetwork(), graph->id);
     } catch (const kvr_exception&) {
@@ -219,8 +225,19 @@ int setGraphLevel(const MeasureComputer& computer, const INetCache& cache, Measu
     auto done = [&]() { return computer.setOutputTypeAndLevel(net, key, result); };
     float x = 0;
 
-    for (const GraphScalarRow& row : GRAPH_SCALAR_ROWS)
-        if (id == row.id) return (net.*row.compute)(graph, scalar()) ? done() : Failed;
+    for (const GraphScalarRow& row : GRAPH_SCALAR_ROWS) {
+        if (id != row.id) continue;
+        if (!(net.*row.compute)(graph, scalar())) return Failed;
+        if (!result.front().value.hasGraphLevel()) {
+            // Interdependence is a share of the links between two nodes, and
+            // leaves the value unset without one.
+            Facade::GraphsConstIterator found;
+            const bool empty = net.getGraph(net.getNetwork(), graph, found) && found->rows() == 0;
+            net.refuse(empty ? kvr::refusals::NO_NODES : "the graph has no link between two nodes");
+            return Failed;
+        }
+        return done();
+    }
     for (const OrganisationRow& row : ORGANISATION_ROWS)
         if (id == row.id) return (net.*row.compute)(scalar()) ? done() : Failed;
 
@@ -234,6 +251,7 @@ int setGraphLevel(const MeasureComputer& computer, const INetCache& cache, Measu
     if (id == "rowCount" || id == "columnCount")
         return net.nodeCount(graph, rowOrColumn(id), scalar()) ? done() : Failed;
     if (id == "isolateCount" || id == "isolate") {
+        if (!takesOneGraph(net, key)) return Failed;
         std::vector<float> isolates;
         float count = 0;
         if (!net.isolateCount(graph, isolates, count)) return Failed;
@@ -246,7 +264,13 @@ int setGraphLevel(const MeasureComputer& computer, const INetCache& cache, Measu
         const bool count = id == "edgeCount";
         scalar() = 0;
         for (const kvr::GraphID& each : key.input.graphs) {
-            if (!(count ? net.edgeCount(each, x) : net.edgeSum(each, x))) return Failed;
+            // A facade of its own per graph: the shared one resolves every
+            // graph of one node-class pair to the last one selected.
+            const NetMeasures single = net.forGraph(each);
+            if (!(count ? single.edgeCount(each, x) : single.edgeSum(each, x))) {
+                net.refuse(single.refusal());
+                return Failed;
+            }
             scalar() += x;
         }
         return done();
@@ -268,6 +292,7 @@ int setGraphLevel(const MeasureComputer& computer, const INetCache& cache, Measu
     }
     if (id == "lateralEdgeCount") return net.lateralEdgeCount(graph, 0, scalar()) ? done() : Failed;
     if (id == "biDirectionalEdgeCount" || id == "uniDirectionalEdgeCount" || id == "reciprocity") {
+        if (!takesOneGraph(net, key)) return Failed;
         std::int64_t uni = 0;
         std::int64_t bi = 0;
         std::int64_t other = 0;
@@ -337,11 +362,11 @@ void computeSharedSituationAwarenessPhysicalProximityGraph(const MeasureComputer
 {
     id = graphParameter(key, "physicalProximity", kvr::GraphID(kvr::MMP, kvr::string_lowercase("physicalProximity")));
     if (key.input.getParameter("physicalProximity") != key.input.parameters.end()) {
-        copyGraph(net, id, working);
+        copyGraph(net, id, working, true);
         return;
     }
     Facade::GraphsConstIterator locations;
-    if (net.getGraph(kvr::MMPL, locations)) {
+    if (net.getOptionalGraph(kvr::MMPL, locations)) {
         // Agents sharing locations: A A^T over the agent x location graph.
         sparse_matrix::EigenSparse<float> a;
         sparse_matrix::EigenSparse<float> product;
@@ -361,7 +386,7 @@ void computeSharedSituationAwarenessSocioDemographicGraph(const MeasureComputer:
 {
     id = graphParameter(key, "socioDemographic", kvr::GraphID(kvr::MMP, kvr::string_lowercase("socioDemographic")));
     if (key.input.getParameter("socioDemographic") != key.input.parameters.end()) {
-        copyGraph(net, id, working);
+        copyGraph(net, id, working, true);
         return;
     }
     addCorrelationOfConcatenation(net, {typeId(kvr::Agent, kvr::Knowledge), typeId(kvr::Agent, kvr::Resource)}, id,
@@ -373,7 +398,7 @@ bool computeSharedSituationAwareness(const MeasureComputer::NetMeasures& net, co
 {
     const kvr::GraphID interaction = graphParameter(key, "interaction", typeId(kvr::Agent, kvr::Agent));
     Network working;
-    if (!copyGraph(net, interaction, working)) return false;
+    if (!copyGraph(net, interaction, working, false)) return false;
 
     kvr::GraphID proximity = emptyGraphId();
     kvr::GraphID socioDemographic = emptyGraphId();

@@ -15,6 +15,7 @@
 #include "kelvra/measures/eigenvector.h"
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/measures/pagerank.h"
+#include "kelvra/measures/refusal_reasons.h"
 #include "kelvra/string_utils.h"
 #include "velk/completion/measure_key_completer.h"
 #include "velk/compute/computer_net_measures.h"
@@ -89,6 +90,10 @@ bool attenuation(const NetMeasures& net, const MeasureKey& key, const std::strin
 {
     INetCache::GraphsConstIterator found;
     if (!findGraph(net, inputGraph(key), found)) return false;
+    if (found->rows() == 0) {
+        net.refuse(kvr::refusals::NO_NODES);
+        return false;
+    }
     const double bound = kvr::graphmeasures::eigenvector::eigenvalueUpperBound(*found);
     if (bound == 0) {
         net.refuse("the graph's eigenvalue bound is 0: no row or column of it has a positive sum");
@@ -210,7 +215,11 @@ bool computeFamily(const NetMeasures& net, const MeasureKey& key, Result& result
 {
     const std::string& id = key.id;
     const kvr::GraphID graph = inputGraph(key);
-    served = true;
+    served = id == "structuralHolesEffectiveNetworkSize" || id == "structuralHolesEfficiency" ||
+             id == "structuralHolesConstraint" || id == "clusteringCoefficient" || id == "brokerage" ||
+             id == "interlockers" || id == "radials";
+    if (!served) return false;
+    if (!velk::measure_computer_main::takesOneGraph(net, key)) return false;
     if (id == "structuralHolesEffectiveNetworkSize" || id == "structuralHolesEfficiency" ||
         id == "structuralHolesConstraint") {
         kvr::graphmeasures::StructuralHolesResult<NetMeasures::Graph, float> holes;
@@ -239,7 +248,6 @@ bool computeFamily(const NetMeasures& net, const MeasureKey& key, Result& result
         result.end_insert(MeasureKey("radials", graph), MeasureValue(radials));
         return true;
     }
-    served = false;
     return false;
 }
 
@@ -298,10 +306,12 @@ bool computeSingle(const MeasureComputer& computer, NetMeasures& net, const Meas
         for (const kvr::GraphID& each : key.input.graphs) {
             // A facade of its own per graph: the shared one would resolve
             // every graph of one type to the last one selected.
-            NetMeasures single(net.getNetwork());
-            single.setGraph(each);
+            const NetMeasures single = net.forGraph(each);
             Floats values;
-            if (!single.capability(each, values)) return false;
+            if (!single.capability(each, values)) {
+                net.refuse(single.refusal());
+                return false;
+            }
             kvr::graphmeasures::utils::add(vector, values);
         }
         if (!key.input.graphs.empty()) {

@@ -36,13 +36,17 @@ int MeasureComputerPublicHealth::createDerivedData(INetCache&, const MeasureKey&
 int MeasureComputerPublicHealth::computeMeasure(const INetCache& cache, const MeasureKey& key, Result& result) const
 {
     result.clear();
+    result.refusal.clear();
     if (findMeasure(key.id) == nullptr) return NotMine;
-    if (checkMeasureInput(key) != Computed) return Failed;
+    if (checkMeasureInput(key, &result.refusal) != Computed) return Failed;
     if (!isPublicHealthDensity(key.id)) return NotMine;
     try {
         const MeasureKey densityKey("density", densityInput);
         Result inner;
-        if (computerMain.computeMeasure(cache, densityKey, inner) != Computed) return Failed;
+        if (computerMain.computeMeasure(cache, densityKey, inner) != Computed) {
+            result.refusal = inner.refusal;
+            return Failed;
+        }
         const auto density = inner.get(densityKey);
         if (density == inner.end()) return Failed;
         result.end_insert(key, density->value);

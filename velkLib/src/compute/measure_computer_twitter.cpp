@@ -419,8 +419,9 @@ int MeasureComputerTwitter::createDerivedData(INetCache& cache, const MeasureKey
 int MeasureComputerTwitter::computeMeasure(const INetCache& cache, const MeasureKey& key, Result& result) const
 {
     result.clear();
+    result.refusal.clear();
     if (findMeasure(key.id) == nullptr) return NotMine;
-    if (checkMeasureInput(key) != Computed) return Failed;
+    if (checkMeasureInput(key, &result.refusal) != Computed) return Failed;
     const int row = rowOf(key.id);
     if (row < 0) return NotMine;
 

@@ -10,13 +10,17 @@
 #include <sstream>
 
 #include "compute_test_support.h"
+#include "kelvra/streams/out_stream.h"
 #include "measure_conventions.h"
+#include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
 #include "velk/compute/computer_net_measures.h"
 #include "velk/compute/measure_computer_main.h"
 #include "velk/compute/measure_computer_main_graph.h"
 #include "velk/measures/measure_ids.h"
 #include "velk/netcache/net_cache.h"
+#include "velk/script/velk_script.h"
+#include "velk/script/velk_script_loader.h"
 
 using compute_test::addGraph;
 using compute_test::Edge;
@@ -113,6 +117,120 @@ TEST_F(MainGraphLevelTest, DensityPoolsTheEdgesOfAllInputGraphs)
     CNetCache cache(catalogue, net);
     EXPECT_FLOAT_EQ(graphLevel(net, keyOver("edgeCount", {pair, spread})), 2.f);
     EXPECT_EQ(computer.computeMeasure(cache, keyOver("edgeCount", {pair, missing}), result), 0);
+    EXPECT_EQ(result.refusal, "the network has no graph missing");
+}
+
+// Two undirected agent x agent graphs over four agents, read as a run reads
+// them: one links a-b, b-c, c-d (value 1) and a-d (value 2); the other a-c.
+// Worked by hand, with 4 x 3 / 2 = 6 possible links in each (no self-loops):
+// edgeCount 4 + 1 = 5, edgeSum 5 + 1 = 6, density (4 + 1) / (6 + 6) = 5/12,
+// weightedDensity (5 + 1) / (6 x 2 + 6 x 1) = 1/3 (the first's values over
+// its possible links times its largest value 2; the other is binary, so its
+// density). Each graph counts once whichever is loaded last, where one
+// facade for both read the last one twice (2, 2, 2/12 or 8, 10, 8/12).
+TEST_F(MainGraphLevelTest, PooledMeasuresSumEveryGraphOfOneNodeClassPair)
+{
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"edgeCount", 5.f}, {"edgeSum", 6.f}, {"density", 5.f / 12.f}, {"weightedDensity", 1.f / 3.f}};
+    const std::vector<std::pair<std::pair<char, char>, int>> four = {
+        {{'a', 'b'}, 1}, {{'b', 'c'}, 1}, {{'c', 'd'}, 1}, {{'a', 'd'}, 2}};
+    const std::vector<std::pair<std::pair<char, char>, int>> one = {{{'a', 'c'}, 1}};
+    using Links = std::vector<std::pair<std::pair<char, char>, int>>;
+    // The DyNetML network element and the CSV matrix of one graph.
+    const auto dynetml = [](const std::string& id, const Links& links) {
+        std::string xml =
+            "<network sourceType=\"agent\" source=\"agent\" targetType=\"agent\" target=\"agent\" id=\"" +
+            id + "\" isDirected=\"false\">";
+        for (const auto& [ends, value] : links)
+            xml += std::string("<link source=\"") + ends.first + "\" target=\"" + ends.second +
+                   "\" value=\"" + std::to_string(value) + "\"/>";
+        return xml + "</network>";
+    };
+    const auto csv = [](const Links& links) {
+        int cells[4][4] = {};
+        for (const auto& [ends, value] : links)
+            cells[ends.first - 'a'][ends.second - 'a'] = cells[ends.second - 'a'][ends.first - 'a'] = value;
+        std::string text = ",a,b,c,d\n";
+        for (int r = 0; r < 4; ++r) {
+            text += static_cast<char>('a' + r);
+            for (int c = 0; c < 4; ++c) text += "," + std::to_string(cells[r][c]);
+            text += "\n";
+        }
+        return text;
+    };
+
+    for (const bool fromCsv : {false, true}) {
+        // The graph of four links is p, loaded first, or q, loaded last (a
+        // run reads the CSV files of a meta-matrix by graph id).
+        for (const bool fourFirst : {true, false}) {
+            SCOPED_TRACE(std::string(fromCsv ? "CSV" : "DyNetML") +
+                         (fourFirst ? ", p has four links" : ", q has four links"));
+            const std::vector<std::pair<std::string, const Links*>> graphs = {
+                {"p", fourFirst ? &four : &one}, {"q", fourFirst ? &one : &four}};
+            test_support::ScratchDirectory dir("velk_pooled");
+            std::string input;
+            if (fromCsv) {
+                input = "<metaMatrix id=\"n\">";
+                for (const auto& [id, links] : graphs) {
+                    dir.write(id + ".csv", csv(*links));
+                    input += "<matrix sourceType=\"agent\" targetType=\"agent\" id=\"" + id +
+                             "\"><filename>" + dir.file(id + ".csv") +
+                             "</filename><format>csv</format></matrix>";
+                }
+                input += "</metaMatrix>";
+            } else {
+                std::string xml =
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<DynamicNetwork><MetaNetwork id=\"n\"><nodes>"
+                    "<nodeclass type=\"agent\" id=\"agent\"><node id=\"a\"/><node id=\"b\"/><node id=\"c\"/>"
+                    "<node id=\"d\"/></nodeclass></nodes><networks>";
+                for (const auto& [id, links] : graphs) xml += dynetml(id, *links);
+                dir.write("n.xml", xml + "</networks></MetaNetwork></DynamicNetwork>\n");
+                input = "<metaMatrix id=\"n\" filename=\"" + dir.file("n.xml") + "\"/>";
+            }
+            TiXmlDocument document;
+            document.Parse(("<script><input>" + input + "</input><output/></script>").c_str());
+            ASSERT_FALSE(document.Error()) << document.ErrorDesc();
+            std::ostringstream logText;
+            velk::utils::OutStream log(logText);
+            CVelkScript script(log);
+            script.setMeasures(catalogue.measures);
+            script.parse(document);
+            CVelkScriptLoader loader(catalogue, script);
+            CNetCache* cache = loader.getFirst();
+            ASSERT_NE(cache, nullptr);
+            ASSERT_EQ(cache->net().graphs.size(), 2u);
+            EXPECT_EQ(std::string(cache->net().graphs.back().id.id), "q");
+
+            MeasureKey key;
+            for (const auto& graph : cache->net().graphs) key.input.graphs.insert(graph.id);
+            for (const auto& [id, value] : expected) {
+                key.id = id;
+                EXPECT_FLOAT_EQ(graphLevel(cache->net(), key), value) << id;
+            }
+        }
+    }
+
+    // Two agent node sets of the same size: still two graphs, not one read twice.
+    const kvr::NodeSetID left = nodeset("agent", "left");
+    const kvr::NodeSetID right = nodeset("agent", "right");
+    Network net;
+    net.addNodeSet(left, 4);
+    net.addNodeSet(right, 4);
+    addGraph(net, left, left, "p", symmetric({{0, 1}, {1, 2}, {2, 3}, {0, 3}}));
+    net.getGraph(graphId(left, left, "p"), true)->setEdge(0, 3, 2);
+    net.getGraph(graphId(left, left, "p"), true)->setEdge(3, 0, 2);
+    addGraph(net, right, right, "q", symmetric({{0, 2}}));
+    for (const std::string id : {"p", "q"}) {
+        auto graph =
+            net.getGraph(kvr::GraphID(kvr::GraphType(kvr::NodeSetType(), kvr::NodeSetType()), id), true);
+        graph->matrixProperties.symmetric = true;
+        graph->matrixProperties.diagonal = false;
+    }
+    for (const auto& [id, value] : expected)
+        EXPECT_FLOAT_EQ(graphLevel(net, keyOver(id, {graphId(left, left, "p"), graphId(right, right, "q")})),
+                        value)
+            << id << " over two node sets";
 }
 
 TEST_F(MainGraphLevelTest, DensityOfAPathDependsOnWhetherSelfLoopsAreAllowed)

@@ -26,7 +26,8 @@
 // Failures: any exception thrown by a worker, by process or by isValidTask
 // stops that thread (the other threads finish their work); run then returns
 // false without calling finish, and errorMessage() gives the message of the
-// first failed thread in thread order.
+// first failed thread in thread order. A validate that refuses the input may
+// say why with refuse().
 //
 // Reproducibility: the per-thread outputs are handed over by the calling
 // thread after all workers ended, in thread order, so an algorithm that adds
@@ -310,8 +311,12 @@ public:
     }
 
     // The message of the first failed worker (thread order) of the last
-    // run; empty when no worker failed.
+    // run, or the reason validate gave for refusing the input; empty when
+    // neither said anything.
     const std::string& errorMessage() const { return errorText; }
+
+    // Called from validate before it answers false: why the input is refused.
+    void refuse(std::string reason) { errorText = std::move(reason); }
 
     PUMutex mutex;
     const WorkerInput* input;

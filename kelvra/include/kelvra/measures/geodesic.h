@@ -213,7 +213,9 @@ using GeodesicResult = geodesic::Result<T>;
 // cappedThreadCount). On success `result` receives the result and the answer
 // is true; when admission fails or a search or worker fails the answer is
 // false, `result` is untouched and `errorMessage` (when given) receives the
-// failed worker's message (empty for a refused admission).
+// failed worker's message, or why admission refused the graph ("the graph
+// has no nodes", "the graph has a negative link value", or the words of
+// kvr::refusals::notSquare).
 template <class G>
 bool geodesicMeasures(const GeodesicInput<G>& input, int maxThreads, GeodesicResult<float>& result,
                       std::string* errorMessage = nullptr);
@@ -259,8 +261,10 @@ template <class G>
 class CGeodesicsT : public CSparseGraphT<float, float, SparseMatrixT<float> > {
 public:
     // False when the graph has no rows, is not square, or has a negative
-    // edge value.
+    // edge value; `refusal` then says which.
     bool compute(const G& graph);
+
+    std::string refusal;
 
     // A group label per node: a node not yet reached by an earlier source
     // opens a group labelled by itself, and the nodes it reaches that have

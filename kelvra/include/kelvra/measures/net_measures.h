@@ -88,13 +88,24 @@ public:
     bool getNodeset(const kvr::NodeSetID& id, NodeSetsConstIterator& out) const;
 
     // The resolved graph of `network`; false for an invalid id or when no
-    // graph matches.
+    // graph matches. The first valid id that the facade's own network lacks
+    // is kept as missingGraph, to say why a measure that needs it failed.
     bool getGraph(const N& network, const kvr::GraphID& id, GraphsConstIterator& out) const;
     // Looks up ids in the facade's network through this index, which must
     // hold for as long as the facade is used; null walks the graphs.
     void useGraphIndex(const kvr::GraphIdIndex<Graph>* index) { graphIndex = index; }
+    const kvr::GraphIdIndex<Graph>* getGraphIndex() const { return graphIndex; }
     // The resolved graph of this type (no id text) in the facade's network.
     bool getGraph(const kvr::GraphType& type, GraphsConstIterator& out) const;
+    // The same lookups for a graph a measure can do without: a miss is not
+    // kept.
+    bool getOptionalGraph(const N& network, const kvr::GraphID& id, GraphsConstIterator& out) const;
+    bool getOptionalGraph(const kvr::GraphType& type, GraphsConstIterator& out) const;
+    // The resolved id of the first graph a lookup missed; null when none did.
+    const kvr::GraphID* missingGraph() const
+    {
+        return firstMissingGraph.empty() ? nullptr : &firstMissingGraph.front();
+    }
 
     // The edges of the resolved graph of this type as a dense matrix.
     bool getEdges(const kvr::GraphType& type, DenseMatrixT<float>& out) const;
@@ -110,9 +121,9 @@ public:
     void setThreadCount(int count) { threadCount = count; }
 
     // Why the last operation that says so answered false: the message of
-    // the failed worker of a parallel run, or the reason the strong
-    // components, information, Bonacich and Katz centralities refused their
-    // graph. Those operations empty it when they start.
+    // the failed worker of a parallel run, or the reason the geodesic
+    // measures, distances, diffusion, strong components, information,
+    // Bonacich and Katz centralities refused their graph.
     const std::string& errorMessage() const { return lastError; }
 
     const std::map<kvr::GraphType, kvr::GraphID>& getSelectedGraphs() const { return selectedGraphs; }
@@ -472,6 +483,14 @@ public:
     bool edgeBetweennessCentrality(const kvr::GraphID& id, Graph& out) const;
 
 private:
+    // The id a lookup of `id` takes: its node sets bound, then the selected
+    // graph of that type, if any.
+    kvr::GraphID resolve(const kvr::GraphID& id) const;
+    // After an operation that refuses a graph between two node sets, without
+    // nodes (or with fewer than `fewestNodes`, which `tooFew` then says) or
+    // with a negative link value answered false without saying which: the
+    // first of those the graph shows, kept in lastError. Always false.
+    bool refusedGraph(const Graph& graph, int fewestNodes = 1, const char* tooFew = nullptr) const;
     // The thread maximum handed to the parallel algorithms (0: all).
     int maxThreads() const { return threadCount == 0 ? -1 : threadCount; }
     // Runs a geodesic pass, keeping the worker's message on failure.
@@ -484,6 +503,8 @@ private:
     std::map<kvr::NodeSetType, kvr::NodeSetID> nodesetBindings;
     int threadCount = 0;
     mutable std::string lastError;
+    // At most one id (GraphID has no default constructor).
+    mutable std::vector<kvr::GraphID> firstMissingGraph;
 };
 
 extern template class CNetMeasuresT<CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > > >;

@@ -8,6 +8,7 @@
 #include "kelvra/algorithms/subgraph.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/measures/net_measures.h"
+#include "kelvra/measures/refusal_reasons.h"
 
 template <class N>
 CNetMeasuresT<N>::CNetMeasuresT(const N& network_) : network(network_)
@@ -48,12 +49,18 @@ bool CNetMeasuresT<N>::getNodeset(const kvr::NodeSetID& id, NodeSetsConstIterato
 }
 
 template <class N>
-bool CNetMeasuresT<N>::getGraph(const N& net, const kvr::GraphID& id, GraphsConstIterator& out) const
+kvr::GraphID CNetMeasuresT<N>::resolve(const kvr::GraphID& id) const
 {
-    if (!id.checkValid(false)) return false;
     kvr::GraphID resolved(getNodeset(id.type.source), getNodeset(id.type.target), id.id);
     const auto selected = selectedGraphs.find(resolved.type);
-    if (selected != selectedGraphs.end()) resolved = selected->second;
+    return selected != selectedGraphs.end() ? selected->second : resolved;
+}
+
+template <class N>
+bool CNetMeasuresT<N>::getOptionalGraph(const N& net, const kvr::GraphID& id, GraphsConstIterator& out) const
+{
+    if (!id.checkValid(false)) return false;
+    const kvr::GraphID resolved = resolve(id);
     if (graphIndex != nullptr && &net == &network && !resolved.id.empty()) {
         // The first graph with the id text, as getGraph finds it.
         const auto& found = graphIndex->find(resolved.id);
@@ -65,9 +72,24 @@ bool CNetMeasuresT<N>::getGraph(const N& net, const kvr::GraphID& id, GraphsCons
 }
 
 template <class N>
+bool CNetMeasuresT<N>::getGraph(const N& net, const kvr::GraphID& id, GraphsConstIterator& out) const
+{
+    if (getOptionalGraph(net, id, out)) return true;
+    if (&net == &network && firstMissingGraph.empty() && id.checkValid(false))
+        firstMissingGraph.push_back(resolve(id));
+    return false;
+}
+
+template <class N>
 bool CNetMeasuresT<N>::getGraph(const kvr::GraphType& type, GraphsConstIterator& out) const
 {
     return getGraph(network, kvr::GraphID(type, kvr::string_lowercase()), out);
+}
+
+template <class N>
+bool CNetMeasuresT<N>::getOptionalGraph(const kvr::GraphType& type, GraphsConstIterator& out) const
+{
+    return getOptionalGraph(network, kvr::GraphID(type, kvr::string_lowercase()), out);
 }
 
 template <class N>
@@ -86,7 +108,7 @@ bool CNetMeasuresT<N>::getGraphConcatHorizontal(const std::vector<kvr::GraphID>&
     try {
         for (const kvr::GraphID& id : ids) {
             GraphsConstIterator it;
-            if (!getGraph(network, id, it)) continue;
+            if (!getOptionalGraph(network, id, it)) continue;
             kvr::graphalgs::concatHorizontal(*it, out);
             out.id.type.source = it->id.type.source;
         }
@@ -94,6 +116,22 @@ bool CNetMeasuresT<N>::getGraphConcatHorizontal(const std::vector<kvr::GraphID>&
         return false;
     }
     return out.rows() > 0;
+}
+
+template <class N>
+bool CNetMeasuresT<N>::refusedGraph(const Graph& graph, int fewestNodes, const char* tooFew) const
+{
+    if (!graph.unimodal()) {
+        lastError = kvr::refusals::notSquare(graph.id.type);
+    } else if (graph.rows() == 0) {
+        lastError = kvr::refusals::NO_NODES;
+    } else if (graph.rows() < fewestNodes && tooFew != nullptr) {
+        lastError = tooFew;
+    } else {
+        const kvr::graphmeasures::MinMaxValue values = kvr::graphmeasures::edgeMinMax(graph, false);
+        if (values.count > 0 && values.min < 0) lastError = kvr::refusals::NEGATIVE_VALUE;
+    }
+    return false;
 }
 
 template <class N>

@@ -51,8 +51,9 @@ public:
                                  long elapsed) const;
 
     // Whether the key's input suits its catalogue entry: 2 when the id is not
-    // in the catalogue set, 0 when the input does not fit, else 1.
-    int checkMeasureInput(const MeasureKey& key) const;
+    // in the catalogue set, 0 when the input does not fit (`reason`, when
+    // given, then says why), else 1.
+    int checkMeasureInput(const MeasureKey& key, std::string* reason = nullptr) const;
 
     // The node set a node-level value of the key belongs to: 2 (id left
     // alone) when the entry is not node-level, then 1 when `id` ends up

@@ -73,5 +73,10 @@ kvr::GraphID inputGraph(const MeasureKey& key);
 bool findGraph(const MeasureComputer::NetMeasures& net, const kvr::GraphID& id,
                INetCache::GraphsConstIterator& found);
 
+// For the ids whose values are stored under their one input graph (which a
+// key of several graphs would never find): true when the key names at most
+// one graph; otherwise false, said to the facade.
+bool takesOneGraph(const MeasureComputer::NetMeasures& net, const MeasureKey& key);
+
 }  // namespace measure_computer_main
 }  // namespace velk
