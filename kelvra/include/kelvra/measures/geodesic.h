@@ -20,6 +20,7 @@
 // SparseMatrixT<float> > with float results.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,19 @@ namespace kvr {
 namespace parallel {
 namespace graphmeasures {
 namespace geodesic {
+
+// The rows of a graph in one block, each entry its column beside its value.
+// A search that visits
+// most rows of a graph once per source reads rows kept apart at the cost of
+// a cache miss each; one block, shared by the threads, stays in the caches.
+struct RowBlock {
+    struct Entry {
+        int column;
+        float value;
+    };
+    std::vector<std::size_t> offsets;  // n + 1: row r is [offsets[r], offsets[r + 1])
+    std::vector<Entry> entries;
+};
 
 // The input of a geodesic pass.
 template <class G>
@@ -53,7 +67,15 @@ struct WorkerCapital {
     ProgressListener* progress = nullptr;
     std::string progressName;
     ProgressTiming progressTiming;
+    // The graph's rows for a search by values without path counts, laid out
+    // once by geodesicMeasures for all its threads; a worker whose input has
+    // none lays out its own.
+    std::shared_ptr<const RowBlock> rowBlock;
 };
+
+// The row block of the input's graph.
+template <class G>
+std::shared_ptr<const RowBlock> layOutRows(const WorkerCapital<G>& input);
 
 // One centrality measure: raw values with the largest value a node can
 // reach (callers divide by it to normalise) and the Freeman centralization
@@ -103,13 +125,19 @@ struct Result {
 // One per thread: its search structures, the dependency scratch vector and
 // the thread's partial result, all allocated once.
 //
-// A search by values runs the breadth-first search object `search`
-// (Dijkstra). A search by hops, the engine's most frequent and largest case,
-// runs the worker's own first-in first-out search with the same rules (every
-// stored entry is an edge, the mask, the hop limit, the visiting order) on
-// compact per-node arrays laid out for it: the hop distances alone in the
-// array read for every edge, path count, dependency and predecessor slots
-// together in a second.
+// A search by values that counts paths runs the breadth-first search object
+// `search` (Dijkstra). One that does not (closeness and its forms alone)
+// runs the worker's own Dijkstra search with the same rules (the order by
+// (distance, node), the tolerance, the first-reach depth and the hop limit,
+// the mask, zero-length and infinite edges) on one compact record per node
+// (distance and depth), a bit per node for the settled ones, the graph's
+// rows in one block and a queue of (distance, node) entries. A search by hops, the
+// engine's most frequent and largest case, runs the worker's own first-in
+// first-out search with the same rules (every stored entry is an edge, the
+// mask, the hop limit, the visiting order) on compact per-node arrays laid
+// out for it: the hop distances alone in the array read for every edge, path
+// count, dependency and predecessor slots together in a second. Each search
+// puts back only the nodes it reached, so it costs what it reaches.
 template <class G>
 class Worker {
 public:
@@ -139,14 +167,39 @@ private:
         std::int64_t predecessorCount = 0;
     };
 
+    struct ValueNode {
+        double distance;
+        int depth;  // hops of the first reach
+    };
+    struct HeapEntry {
+        double distance;
+        int node;
+    };
+
     void searchByValues(int source);
+    template <bool masked>
+    void searchByValuesCompact(int source);
+    void heapPush(int node, double distance);
+    // The next node to settle, marked settled.
+    int heapPop();
     void searchByHops(int source);
     // The per-source totals of the walk both searches end with.
     void finishSource(int source, double total, double inverseTotal, double distanceSum, double eccentricity,
                       int reached);
 
     bool byHops;
+    bool compactValues;  // a search by values without path counts
     bool inForms;  // accumulate the in-closeness forms per source
+    std::vector<ValueNode> valueNodes;
+    std::vector<HeapEntry> valueHeap;
+    std::vector<int> heapPlace;  // per node its place in valueHeap, -1 outside
+    std::vector<int> valueTouched;  // every node the search gave a distance
+    // One bit per node: settled. Most edges of a search lead to settled
+    // nodes; a row is first sifted through these bits (small enough to stay
+    // in the nearest cache) and only the rest is looked at.
+    std::vector<std::uint64_t> settledBits;
+    std::shared_ptr<const RowBlock> block;
+    std::vector<int> openEntries;  // the entries of one row left by the sift
     std::vector<int> hopDistance;  // -1: not visited
     std::vector<HopNode> hopNodes;
     std::vector<int> hopPredecessors;
