@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "kelvra/kvr_exception.h"
@@ -194,6 +195,7 @@ double unreachableDistance(const WorkerCapital<G>& input)
 template <class G>
 std::shared_ptr<const RowBlock> layOutRows(const WorkerCapital<G>& input)
 {
+    static_assert(std::is_same<typename G::EdgeType, float>::value, "a row block holds float values");
     auto block = std::make_shared<RowBlock>();
     const auto& rows = static_cast<const typename G::Store&>(*input.graph).edges;
     const int n = rows.rows();
@@ -376,6 +378,7 @@ void Worker<G>::searchByValuesCompact(int s)
     std::vector<int>& order = hopOrder;
     order.clear();
     valueTouched.clear();
+    inFormTerms.clear();
     valueHeap.clear();
 
     nodes[s].distance = 0;
@@ -445,8 +448,12 @@ void Worker<G>::searchByValuesCompact(int s)
         distanceSum += d;
         eccentricity = std::max(eccentricity, d);
         if (inForms) {
-            inCloseness[w] += d - D;
-            inInverse[w] += 1.0 / d;
+            if (listInForms) {
+                inFormTerms.emplace_back(w, d);
+            } else {
+                inCloseness[w] += d - D;
+                inInverse[w] += 1.0 / d;
+            }
         }
         total += d;
         inverseTotal += 1.0 / d;
@@ -645,6 +652,113 @@ template <class G, class T>
 void Algorithm<G, T>::process(const Result<double>& output, Result<double>& result)
 {
     result.add(output);
+    // A shared pass: the threads hand over in slice order, each its slice's
+    // in-form sums after its partial result (whose in-forms are zeros).
+    if (!sharing || handedOver >= sliceSums.size()) return;
+    const SliceSums& sums = *sliceSums[handedOver++];
+    addValues(result.inCloseness.values, sums.inCloseness);
+    addValues(result.inInverseCloseness.values, sums.inInverseCloseness);
+}
+
+// A worker thread of a shared pass: it takes its sources from the
+// round-robin and hands each one's in-form terms to the slice's sums.
+template <class G, class T>
+class Algorithm<G, T>::SharingThread : public Base::WorkerThread {
+public:
+    SharingThread(Algorithm* owner_, const WorkerCapital<G>& input) : Base::WorkerThread(owner_, input), owner(owner_)
+    {
+        this->worker.listInForms = true;
+    }
+
+    void doTasks() override
+    {
+        std::size_t slice = 0;
+        std::size_t position = 0;
+        while (owner->claim(slice, position)) {
+            Task task = owner->slices[slice].first;
+            std::advance(task, static_cast<std::ptrdiff_t>(position));
+            if (!this->doTask(task)) return;
+            owner->addInForms(slice, position, this->worker.inFormTerms);
+        }
+    }
+
+private:
+    Algorithm* owner;
+};
+
+template <class G, class T>
+void Algorithm<G, T>::createWorkerThreads(Task begin, Task end, ThreadGroup& group)
+{
+    const WorkerCapital<G>& input = *this->input;
+    sharing = this->threadCount > 1 && !input.betweenness && searchesByValues(input);
+    handedOver = 0;
+    sliceSums.clear();
+    if (!sharing) {
+        Base::createWorkerThreads(begin, end, group);
+        return;
+    }
+    pellan_utils::threads::SlicerT<Task>::cut(begin, end, this->threadCount, slices);
+    const std::size_t n = static_cast<std::size_t>(input.graph->rows());
+    longestSlice = 0;
+    for (const auto& slice : slices) {
+        longestSlice = std::max(longestSlice, static_cast<std::size_t>(std::distance(slice.first, slice.second)));
+        auto sums = std::make_unique<SliceSums>();
+        sums->inCloseness.assign(n, 0.0);
+        sums->inInverseCloseness.assign(n, 0.0);
+        sliceSums.push_back(std::move(sums));
+    }
+    // The workers' own D: the terms are added as their partial results
+    // would have added them.
+    sharedUnreachableDistance = unreachableDistance(input);
+    nextClaim = 0;
+    for (std::size_t t = 0; t < slices.size(); ++t) group.add(new SharingThread(this, input));
+}
+
+template <class G, class T>
+bool Algorithm<G, T>::claim(std::size_t& slice, std::size_t& position)
+{
+    const std::uint64_t count = slices.size();
+    for (;;) {
+        const std::uint64_t k = nextClaim.fetch_add(1);
+        if (count == 0 || k >= count * longestSlice) return false;
+        slice = static_cast<std::size_t>(k % count);
+        position = static_cast<std::size_t>(k / count);
+        // The later slices are one source shorter when the count does not
+        // divide evenly.
+        if (position < static_cast<std::size_t>(std::distance(slices[slice].first, slices[slice].second)))
+            return true;
+    }
+}
+
+template <class G, class T>
+void Algorithm<G, T>::addTerms(SliceSums& sums, const std::vector<std::pair<int, double> >& terms) const
+{
+    const double D = sharedUnreachableDistance;
+    double* inCloseness = sums.inCloseness.data();
+    double* inInverse = sums.inInverseCloseness.data();
+    for (const auto& [w, d] : terms) {
+        inCloseness[w] += d - D;
+        inInverse[w] += 1.0 / d;
+    }
+}
+
+template <class G, class T>
+void Algorithm<G, T>::addInForms(std::size_t slice, std::size_t position,
+                                 std::vector<std::pair<int, double> >& terms)
+{
+    SliceSums& sums = *sliceSums[slice];
+    std::lock_guard<std::mutex> guard(sums.mutex);
+    if (position != sums.next) {
+        sums.waiting[position].swap(terms);
+        return;
+    }
+    addTerms(sums, terms);
+    ++sums.next;
+    for (auto waiting = sums.waiting.begin(); waiting != sums.waiting.end() && waiting->first == sums.next;
+         waiting = sums.waiting.erase(waiting)) {
+        addTerms(sums, waiting->second);
+        ++sums.next;
+    }
 }
 
 template <class G, class T>

@@ -19,9 +19,13 @@
 // Instantiated for the working graph CSparseGraphT<float, float,
 // SparseMatrixT<float> > with float results.
 
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kelvra/algorithms/breadth_first_search.h"
@@ -35,9 +39,9 @@ namespace graphmeasures {
 namespace geodesic {
 
 // The rows of a graph in one block, each entry its column beside its value.
-// A search that visits
-// most rows of a graph once per source reads rows kept apart at the cost of
-// a cache miss each; one block, shared by the threads, stays in the caches.
+// A search that visits most rows of a graph once per source pays a cache
+// miss for each row kept apart; one block, shared by the threads, stays in
+// the caches.
 struct RowBlock {
     struct Entry {
         int column;
@@ -129,10 +133,10 @@ struct Result {
 // `search` (Dijkstra). One that does not (closeness and its forms alone)
 // runs the worker's own Dijkstra search with the same rules (the order by
 // (distance, node), the tolerance, the first-reach depth and the hop limit,
-// the mask, zero-length and infinite edges) on one compact record per node
-// (distance and depth), a bit per node for the settled ones, the graph's
-// rows in one block and a queue of (distance, node) entries. A search by hops, the
-// engine's most frequent and largest case, runs the worker's own first-in
+// the mask, zero-length and infinite edges) on one record per node
+// (distance and first-reach depth), a bit per settled node, the graph's rows
+// in one block and a four-way heap of (distance, node). A search by hops,
+// the engine's most frequent and largest case, runs the worker's own first-in
 // first-out search with the same rules (every stored entry is an edge, the
 // mask, the hop limit, the visiting order) on compact per-node arrays laid
 // out for it: the hop distances alone in the array read for every edge, path
@@ -158,6 +162,14 @@ public:
     kvr::graphalgs::BreadthFirstSearchT<G> search;
     std::vector<double> dependencies;
     Result<double> partial;
+    // Set by a pass that shares its sources out: a search by values without
+    // path counts lists the in-form terms of its source here, (node,
+    // distance), instead of adding them to the partial result.
+    bool listInForms = false;
+    std::vector<std::pair<int, double> > inFormTerms;
+
+    // True when the worker runs its own search by values (no path counts).
+    bool searchesByValuesAlone() const { return compactValues; }
 
 private:
     struct HopNode {
@@ -208,11 +220,21 @@ private:
 
 // The all-sources pass on the worker framework. Sums are kept in double
 // precision; getResult rounds them to T.
+//
+// The sources are cut into one contiguous slice per thread. The searches of
+// a slice can cost very different amounts (the agents who reach most sit
+// together at the front of a node set), so a pass by values without path
+// counts shares the sources out instead: the threads take them in turn from
+// every slice, round-robin, and each source's in-form terms are added to
+// its slice's sums in source order (a source done early waits for the ones
+// before it), so every sum is the one the slice's own thread would have
+// made, bit for bit.
 template <class G, class T = float>
 class Algorithm : public WorkerAlgorithmT<Worker<G>, Result<double>, pellan_utils::threads::SlicerT> {
 public:
     using Base = WorkerAlgorithmT<Worker<G>, Result<double>, pellan_utils::threads::SlicerT>;
     using Task = IndexTask;
+    using typename Base::ThreadGroup;
 
     // Per-task publishing off: each thread hands over its partial result once.
     explicit Algorithm(const WorkerCapital<G>& input);
@@ -241,8 +263,34 @@ public:
     using Base::publish;
     TimedProgress* timed = nullptr;
 
+    // The slices of a shared pass; the plain cut otherwise.
+    void createWorkerThreads(Task begin, Task end, ThreadGroup& group) override;
+
 private:
+    // The in-form sums of one slice and the terms of its sources done
+    // before their turn.
+    struct SliceSums {
+        std::mutex mutex;
+        std::vector<double> inCloseness;
+        std::vector<double> inInverseCloseness;
+        std::size_t next = 0;  // the position in the slice whose terms come next
+        std::map<std::size_t, std::vector<std::pair<int, double> > > waiting;
+    };
+    class SharingThread;
+
+    // The next source of the round-robin: false when none is left.
+    bool claim(std::size_t& slice, std::size_t& position);
+    void addInForms(std::size_t slice, std::size_t position, std::vector<std::pair<int, double> >& terms);
+    void addTerms(SliceSums& sums, const std::vector<std::pair<int, double> >& terms) const;
+
     std::uint64_t serialDone = 0;
+    bool sharing = false;
+    std::vector<std::pair<Task, Task> > slices;
+    std::vector<std::unique_ptr<SliceSums> > sliceSums;
+    std::atomic<std::uint64_t> nextClaim{0};
+    std::size_t longestSlice = 0;
+    std::size_t handedOver = 0;
+    double sharedUnreachableDistance = 0;
 };
 
 // D for a pass over the graph with these settings: n x the largest edge
