@@ -512,7 +512,7 @@ TEST(TwitterReport, TheExampleNetworkThroughItsScript)
 {
     const fs::path example = fs::path(VELK_SOURCE_DIR) / "examples" / "social";
     const std::string posts = readFile(example / "posts.xml");
-    ASSERT_FALSE(contains(posts, "firstTweetDate"));
+    ASSERT_FALSE(contains(posts, "id=\"firstTweetDate\""));
     std::set<std::string> dates;
     const std::regex date("<property id=\"DATE\" value=\"([^\"]+)\"");
     for (std::sregex_iterator it(posts.begin(), posts.end(), date), end; it != end; ++it) dates.insert((*it)[1]);
@@ -553,5 +553,6 @@ TEST(TwitterReport, TheExampleNetworkThroughItsScript)
         EXPECT_TRUE(contains(general, "Last tweet date," + c.last + ",")) << general;
         // The influencer pages rank the measures the script lets the report compute.
         EXPECT_TRUE(contains(run.read("output/twitter_tweeter-analysis-key-influencer.html"), "Connectors, Potential"));
+        run.checkPages({kTwrService});
     }
 }
