@@ -18,7 +18,11 @@ Two shapes of data:
 The script asks for every catalogue measure (allMeasures) unless
 --no-measures is given; --keyentity adds the key-entity report. --sizes
 runs one network of each size in turn and prints the growth exponent of
-time and memory from one size to the next. --hashes writes the SHA-256 of
+time and memory from one size to the next; --authors fixes the number of
+authors of the export shape whatever the posts. --cpus runs velk on those
+processors only (taskset), and the processor count velk sees is printed;
+--timeout stops a run still going after that many seconds and prints the
+peak memory it had reached and its last progress line. --hashes writes the SHA-256 of
 every output file (the log left out, and a page's start time: they hold
 the clock), so that two
 builds' outputs can be compared; --keep-outputs keeps them.
@@ -26,6 +30,8 @@ builds' outputs can be compared; --keep-outputs keeps them.
   bench/velk_twitter_run.py --velk build/release/cli/velk
   bench/velk_twitter_run.py --tweets 10000 --agents 1000
   bench/velk_twitter_run.py --shape export --sizes 10000,100000,1000000 --no-measures --runs one
+  bench/velk_twitter_run.py --shape export --authors 50000 --sizes 100000,300000,1000000 \
+      --no-measures --runs one --cpus 0-3 --timeout 600
 """
 
 import argparse
@@ -36,13 +42,15 @@ import random
 import re
 import resource
 import shutil
+import signal
+import subprocess
 import sys
 import tempfile
 import time
 from xml.sax.saxutils import quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from velk_vs_igraph import ROOT, timed_call  # noqa: E402
+from velk_vs_igraph import ROOT, read_time_report  # noqa: E402
 
 LANGUAGES = [("en", 0.45), ("es", 0.15), ("fr", 0.1), ("de", 0.1), ("pt", 0.1), ("ja", 0.1)]
 EMOJI = ["\U0001F600", "\U0001F602", "\U0001F60D", "\U0001F44D", "\U0001F525", "\u2764\ufe0f", "\U0001F64F",
@@ -151,12 +159,19 @@ class Post:
     __slots__ = ("index", "author", "kind", "parent", "mentions", "hashtags", "words", "url", "location", "day", "language")
 
 
-def generate_export(posts, share, seed):
+def author_count(posts, args):
+    """A fixed count (--authors), or the share of the posts."""
+    if args.authors:
+        return args.authors
+    return max(2, int(round(posts * args.author_share)))
+
+
+def generate_export(posts, authors, seed):
     """The export shape: a list of Post. Authors are ranked by activity
     (rank r posts with weight 1/r^0.9), so a few post thousands of times
-    and most a handful; every author posts at least once."""
+    and most a handful; every author posts at least once when there are
+    at least as many posts as authors."""
     rnd = random.Random(seed)
-    authors = max(2, int(round(posts * share)))
     author_weights = zipf_weights(authors, 0.9)
     # Everyone is mentioned by fame, which follows activity loosely.
     mention_weights = zipf_weights(authors, 1.0)
@@ -327,16 +342,78 @@ def write_export_network(path, network_id, posts, authors, seed):
         w('</networks></MetaNetwork></DynamicNetwork>\n')
 
 
-def run_velk(command, cwd, log, limit_mb):
-    """Runs velk under /usr/bin/time; returns (status, wall s, cpu s, peak RSS MiB)."""
+def descendants(pid):
+    """The process ids below `pid` (from /proc), nearest first."""
+    out, todo = [], [pid]
+    while todo:
+        parent = todo.pop(0)
+        try:
+            with open("/proc/%d/task/%d/children" % (parent, parent)) as text:
+                children = [int(c) for c in text.read().split()]
+        except OSError:
+            children = []
+        out.extend(children)
+        todo.extend(children)
+    return out
+
+
+def peak_mib(pid):
+    """The peak resident memory (VmHWM) of a running process in MiB, or 0."""
+    try:
+        with open("/proc/%d/status" % pid) as text:
+            for line in text:
+                if line.startswith("VmHWM:"):
+                    return float(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0.0
+
+
+def last_progress(log):
+    """The last progress line velk printed ("<step>: k of n nodes"), or ""."""
+    try:
+        with open(log, errors="replace") as text:
+            found = re.findall(r"[^\r\n]*: \d+ of \d+ [a-z]+", text.read())
+    except OSError:
+        return ""
+    return found[-1].strip() if found else ""
+
+
+def run_velk(command, cwd, log, limit_mb, cpus=None, timeout=0):
+    """Runs velk under /usr/bin/time, on the processors `cpus` (a taskset
+    list) when given; returns (status, wall s, cpu s, peak RSS MiB, stopped).
+    A run still going after `timeout` seconds (0: no bound) is stopped:
+    its wall time is the bound, its peak memory the one it had reached,
+    its cpu time unknown (-1) and `stopped` is the last progress line."""
 
     def limit():
+        os.setsid()
         if limit_mb:
             size = limit_mb * 1024 * 1024
             resource.setrlimit(resource.RLIMIT_AS, (size, size))
 
-    # /usr/bin/time reports the command's status on its own line when it is not 0.
-    return timed_call(command, cwd, log, preexec_fn=limit)
+    if cpus:
+        command = ["taskset", "-c", cpus] + command
+    report = os.path.join(cwd, "time_report.txt")
+    start = time.monotonic()
+    with open(log, "w") as out:
+        process = subprocess.Popen(["/usr/bin/time", "-v", "-o", report] + command, cwd=cwd, stdout=out,
+                                   stderr=subprocess.STDOUT, preexec_fn=limit)
+        peak = 0.0
+        if not timeout:
+            process.wait()
+        while process.poll() is None and time.monotonic() - start < timeout:
+            for pid in descendants(process.pid):
+                peak = max(peak, peak_mib(pid))
+            time.sleep(0.5)
+        if process.poll() is None:
+            for pid in descendants(process.pid):
+                peak = max(peak, peak_mib(pid))
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            return -9, time.monotonic() - start, -1.0, peak, last_progress(log) or "no progress line"
+    wall, cpu, rss = read_time_report(report)
+    return process.returncode, wall, cpu, rss, None
 
 
 def run(args, directory, networks, label):
@@ -355,8 +432,9 @@ def run(args, directory, networks, label):
                   '%s<reports>%s</reports></output></velkScript>\n' % (inputs, measures, reports))
     command = [os.path.abspath(args.velk), "-m", os.path.abspath(args.catalogue), "-s", "bench_script.xml",
                "-l", "velk_out/velk_log.txt"]
-    status, wall, cpu, rss = run_velk(command, directory, os.path.join(directory, "velk_console_%s.txt" % label),
-                                      args.limit_mb)
+    status, wall, cpu, rss, stopped = run_velk(command, directory,
+                                               os.path.join(directory, "velk_console_%s.txt" % label),
+                                               args.limit_mb, args.cpus, args.timeout)
     pages = sum(1 for _, _, files in os.walk(out_dir) for f in files if f.endswith(".html"))
     if args.hashes:
         with open("%s.%s" % (args.hashes, label), "w") as listing:
@@ -376,7 +454,9 @@ def run(args, directory, networks, label):
         kept = os.path.join(directory, "velk_out-%s-%s" % (args.keep_outputs, label))
         shutil.rmtree(kept, ignore_errors=True)
         os.rename(out_dir, kept)
-    return status, wall, cpu, rss, pages
+    if stopped:
+        print("  %s: stopped after %.0f s, at \"%s\"" % (label, wall, stopped))
+    return status, wall, cpu, rss, pages, stopped
 
 
 def load():
@@ -390,12 +470,17 @@ def main():
     parser.add_argument("--agents", type=int, default=10000, help="agents of the bench shape")
     parser.add_argument("--author-share", type=float, default=0.047618,
                         help="authors per post of the export shape (47,618 authors for 10^6 posts)")
+    parser.add_argument("--authors", type=int, default=0,
+                        help="a fixed number of authors of the export shape, whatever the posts (0: the share)")
     parser.add_argument("--sizes", help="comma-separated post counts, one network each (export shape)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--no-measures", action="store_true", help="the report alone: no allMeasures")
     parser.add_argument("--keyentity", action="store_true", help="also the key-entity report")
     parser.add_argument("--formats", default="html", help="report formats, comma-separated (html,csv)")
     parser.add_argument("--runs", default="one,series", help="one, series, or both (comma-separated)")
+    parser.add_argument("--cpus", help="run velk on these processors only (a taskset list, e.g. 0-3)")
+    parser.add_argument("--timeout", type=int, default=0,
+                        help="stop a velk run after this many seconds and say where it was (0: no bound)")
     parser.add_argument("--limit-mb", type=int, default=0, help="address-space limit of velk in MiB (0: none)")
     parser.add_argument("--hashes", help="write the SHA-256 of every output file to HASHES.<run>")
     parser.add_argument("--keep-outputs", metavar="TAG", help="keep each run's outputs in velk_out-TAG-<run>")
@@ -412,32 +497,42 @@ def main():
     if args.hashes:
         args.hashes = os.path.abspath(args.hashes)
     os.makedirs(directory, exist_ok=True)
-    print("machine: %d processors, load average %s at start" % (os.cpu_count(), load()))
+    processors = len(os.sched_getaffinity(0))
+    if args.cpus:
+        processors = int(subprocess.check_output(["taskset", "-c", args.cpus, "nproc"]).decode())
+    print("machine: %d processors, load average %s at start; velk runs on %d processors%s"
+          % (os.cpu_count(), load(), processors, " (taskset -c %s)" % args.cpus if args.cpus else ""))
     failed = False
+    stops = 0
     if args.sizes:
         sizes = [int(s) for s in args.sizes.split(",")]
-        print("%-10s %8s %12s %8s %10s %10s %14s %8s %8s" % ("posts", "agents", "input MB", "status", "wall (s)",
-                                                            "cpu (s)", "peak RSS (MiB)", "pages", "load"))
+        print("%-10s %8s %12s %6s %8s %10s %10s %14s %8s %8s" % ("posts", "agents", "input MB", "procs", "status",
+                                                                 "wall (s)", "cpu (s)", "peak RSS (MiB)", "pages",
+                                                                 "load"))
         previous = None
         for posts in sizes:
             name = "n%d" % posts
             path = os.path.join(directory, name + ".xml")
             if not (args.reuse and os.path.exists(path)):
-                data, authors = generate_export(posts, args.author_share, args.seed)
+                data, authors = generate_export(posts, author_count(posts, args), args.seed)
                 write_export_network(path, name, data, authors, args.seed)
                 del data
             else:
-                authors = max(2, int(round(posts * args.author_share)))
-            status, wall, cpu, rss, pages = run(args, directory, [name], name)
-            print("%-10d %8d %12.1f %8d %10.2f %10.2f %14.1f %8d %8s"
-                  % (posts, authors, os.path.getsize(path) / 1e6, status, wall, cpu, rss, pages, load()))
+                authors = author_count(posts, args)
+            status, wall, cpu, rss, pages, stopped = run(args, directory, [name], name)
+            print("%-10d %8d %12.1f %6d %8s %10.2f %10.2f %14.1f %8d %8s"
+                  % (posts, authors, os.path.getsize(path) / 1e6, processors, "stopped" if stopped else status,
+                     wall, cpu, rss, pages, load()))
             if previous is not None:
                 ratio = posts / previous[0]
-                print("  growth from %d posts: time %.2fx (exponent %.2f), memory %.2fx (exponent %.2f)"
-                      % (previous[0], wall / previous[1], math.log(wall / previous[1]) / math.log(ratio),
-                         rss / previous[2], math.log(rss / previous[2]) / math.log(ratio)))
+                # A stopped run's time is only a lower bound.
+                print("  growth from %d posts: time %s%.2fx (exponent %.2f), memory %.2fx (exponent %.2f)"
+                      % (previous[0], "at least " if stopped else "", wall / previous[1],
+                         math.log(wall / previous[1]) / math.log(ratio), rss / previous[2],
+                         math.log(rss / previous[2]) / math.log(ratio)))
             previous = (posts, wall, rss)
-            failed = failed or status != 0 or pages == 0
+            stops += 1 if stopped else 0
+            failed = failed or (not stopped and (status != 0 or pages == 0))
     else:
         start = time.monotonic()
         if not args.reuse:
@@ -451,7 +546,7 @@ def main():
                     write_bench_network(os.path.join(directory, "p%d.xml" % k), "p%d" % k, rows,
                                         list(range(low, high)), args.agents, "2021-01-0%d" % (k + 1))
             else:
-                data, authors = generate_export(args.tweets, args.author_share, args.seed)
+                data, authors = generate_export(args.tweets, author_count(args.tweets, args), args.seed)
                 write_export_network(os.path.join(directory, "all.xml"), "all", data, authors, args.seed)
                 third = args.tweets // 3
                 for k, (low, high) in enumerate([(0, third), (third, 2 * third), (2 * third, args.tweets)]):
@@ -465,13 +560,17 @@ def main():
         for label, networks in (("one", ["all"]), ("series", ["p0", "p1", "p2"])):
             if label not in args.runs.split(","):
                 continue
-            status, wall, cpu, rss, pages = run(args, directory, networks, label)
-            print("%-16s %8d %12.2f %12.2f %14.1f %8d %8s" % ("one network" if label == "one" else "series of three",
-                                                             status, wall, cpu, rss, pages, load()))
-            failed = failed or status != 0 or pages == 0
+            status, wall, cpu, rss, pages, stopped = run(args, directory, networks, label)
+            print("%-16s %8s %12.2f %12.2f %14.1f %8d %8s" % ("one network" if label == "one" else "series of three",
+                                                             "stopped" if stopped else status, wall, cpu, rss,
+                                                             pages, load()))
+            stops += 1 if stopped else 0
+            failed = failed or (not stopped and (status != 0 or pages == 0))
     print("load average %s at end" % load())
     if failed:
         sys.exit("a run failed or wrote no pages; see the velk_console_*.txt files in %s" % directory)
+    if stops:
+        sys.exit("%d run(s) stopped at the %d s bound before they ended" % (stops, args.timeout))
 
 
 def renumber(part, low):

@@ -153,6 +153,12 @@ def timed_call(command, cwd, log, env=None, preexec_fn=None):
     with open(log, "w") as out:
         status = subprocess.call(["/usr/bin/time", "-v", "-o", report] + command, cwd=cwd, stdout=out,
                                  stderr=subprocess.STDOUT, env=env, preexec_fn=preexec_fn)
+    wall, cpu, rss = read_time_report(report)
+    return status, wall, cpu, rss
+
+
+def read_time_report(report):
+    """(wall seconds, cpu seconds, peak RSS in MiB) of a /usr/bin/time -v report."""
     fields = {}
     with open(report) as text:
         for line in text:
@@ -163,7 +169,7 @@ def timed_call(command, cwd, log, env=None, preexec_fn=None):
         wall = wall * 60 + float(part)
     cpu = float(fields["User time (seconds)"]) + float(fields["System time (seconds)"])
     rss = float(fields["Maximum resident set size (kbytes)"]) / 1024
-    return status, wall, cpu, rss
+    return wall, cpu, rss
 
 
 def measure(command, cwd, log, env=None):

@@ -501,3 +501,58 @@ TEST(TwitterReport, TweetersWhoseIdsMakeOneFileName)
     if (folder != nullptr && *folder != '\0')
         std::ofstream(fs::path(folder) / "browser-expect.json") << "{" << twrExpectations(run, ".") << "}\n";
 }
+
+// The bundled social-media example (examples/social), run by its own script
+// in a copy: velk exits 0 and writes the report's pages, and the summary's
+// first and last tweet dates are the earliest and the latest DATE of the
+// example's posts (the network has no date properties), read here from the
+// file itself. With "firstTweetDate" and "lastTweetDate" added to the
+// network, the summary gives those instead.
+TEST(TwitterReport, TheExampleNetworkThroughItsScript)
+{
+    const fs::path example = fs::path(VELK_SOURCE_DIR) / "examples" / "social";
+    const std::string posts = readFile(example / "posts.xml");
+    ASSERT_FALSE(contains(posts, "id=\"firstTweetDate\""));
+    std::set<std::string> dates;
+    const std::regex date("<property id=\"DATE\" value=\"([^\"]+)\"");
+    for (std::sregex_iterator it(posts.begin(), posts.end(), date), end; it != end; ++it) dates.insert((*it)[1]);
+    ASSERT_EQ(dates.size(), 10u);
+
+    const std::string withProperties = std::regex_replace(
+        posts, std::regex("<properties>"),
+        "<properties><property id=\"firstTweetDate\" type=\"text\" value=\"2024-04-01\"/>"
+        "<property id=\"lastTweetDate\" type=\"text\" value=\"2024-06-30\"/>",
+        std::regex_constants::format_first_only);
+    struct Case {
+        std::string sub, network, first, last;
+    };
+    for (const Case& c : {Case{"dates", posts, *dates.begin(), *dates.rbegin()},
+                          Case{"properties", withProperties, "2024-04-01", "2024-06-30"}}) {
+        SCOPED_TRACE(c.sub);
+        ReportRun run("velk_twitter_example_" + c.sub);
+        fs::create_directories(run.path / "output");
+        fs::copy_file(example / "analysis.xml", run.path / "analysis.xml");
+        run.write("posts.xml", c.network);
+        const test_support::ProcessRun velk = test_support::runProcess(
+            VELK_EXECUTABLE, {"-m", catalogue(), "-s", "analysis.xml", "-l", "output/velk_log.txt"},
+            run.path.string());
+        ASSERT_EQ(velk.status, 0) << velk.output << velk.errors;
+        for (const char* page : {"output/twitter.html", "output/twitter_tweet-analysis.html",
+                                 "output/twitter_tweeter-analysis-key-influencer.html"})
+            EXPECT_TRUE(run.exists(page)) << page;
+        const std::string html = run.read("output/twitter.html");
+        for (const auto& [row, value] : {std::pair<std::string, std::string>{"First tweet date", c.first},
+                                         std::pair<std::string, std::string>{"Last tweet date", c.last}}) {
+            std::smatch m;
+            const std::regex cell("<td>" + row + "</td>\\s*<td>([^<]*)</td>");
+            ASSERT_TRUE(std::regex_search(html, m, cell)) << row;
+            EXPECT_EQ(m[1], value) << row;
+        }
+        const std::string general = run.read("output/twitter-summary-data-general.csv");
+        EXPECT_TRUE(contains(general, "First tweet date," + c.first + ",")) << general;
+        EXPECT_TRUE(contains(general, "Last tweet date," + c.last + ",")) << general;
+        // The influencer pages rank the measures the script lets the report compute.
+        EXPECT_TRUE(contains(run.read("output/twitter_tweeter-analysis-key-influencer.html"), "Connectors, Potential"));
+        run.checkPages({kTwrService});
+    }
+}

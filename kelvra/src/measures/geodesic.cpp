@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "kelvra/kvr_exception.h"
@@ -190,6 +191,29 @@ double unreachableDistance(const WorkerCapital<G>& input)
     return n * largestFiniteLength(*input.graph, input.inverted);
 }
 
+// ---- rows ------------------------------------------------------------------------------
+
+template <class G>
+std::shared_ptr<const RowBlock> layOutRows(const WorkerCapital<G>& input)
+{
+    static_assert(std::is_same<typename G::EdgeType, float>::value, "a row block holds float values");
+    auto block = std::make_shared<RowBlock>();
+    const auto& rows = static_cast<const typename G::Store&>(*input.graph).edges;
+    const int n = rows.rows();
+    block->offsets.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int r = 0; r < n; ++r)
+        block->offsets[static_cast<std::size_t>(r) + 1] = block->offsets[static_cast<std::size_t>(r)] + rows.row(r).size();
+    block->entries.reserve(block->offsets.back());
+    for (int r = 0; r < n; ++r) {
+        const auto& row = rows.row(r);
+        const int* columns = row.indexPtr();
+        const auto* values = row.valuePtr();
+        for (std::size_t k = 0; k < row.size(); ++k)
+            block->entries.push_back(RowBlock::Entry{columns[k], static_cast<float>(values[k])});
+    }
+    return block;
+}
+
 // ---- Worker ----------------------------------------------------------------------------
 
 namespace {
@@ -206,6 +230,7 @@ Worker<G>::Worker(const WorkerCapital<G>& input)
     : capital(&input),
       search(*input.graph, searchTolerance),
       byHops(!searchesByValues(input)),
+      compactValues(!byHops && !input.betweenness),
       inForms(!inFormsFromOutForms(input))
 {
     search.weighted = input.weighted;
@@ -217,6 +242,19 @@ Worker<G>::Worker(const WorkerCapital<G>& input)
     // The in-closeness base D x (n - 1) is added once, by the algorithm: the
     // partial results carry only the adjustments.
     partial.unreachableDistance = unreachableDistance(input);
+    if (compactValues) {
+        valueNodes.assign(n, ValueNode{kvr::graphalgs::BreadthFirstSearchT<G>::infinity, 0});
+        hopOrder.reserve(n);
+        valueTouched.reserve(n);
+        settledBits.assign((n + 63) / 64, 0);
+        heapPlace.assign(n, -1);
+        block = input.rowBlock ? input.rowBlock : layOutRows(input);
+        std::size_t longest = 0;
+        for (std::size_t r = 0; r + 1 < block->offsets.size(); ++r)
+            longest = std::max(longest, block->offsets[r + 1] - block->offsets[r]);
+        openEntries.assign(longest, 0);
+        return;
+    }
     if (!byHops) {
         dependencies.assign(n, 0.0);
         return;
@@ -246,9 +284,186 @@ const Result<double>& Worker<G>::operator()(Task task)
 {
     if (byHops)
         searchByHops(*task);
-    else
+    else if (!compactValues)
         searchByValues(*task);
+    else if (capital->nodeMask.empty())
+        searchByValuesCompact<false>(*task);
+    else
+        searchByValuesCompact<true>(*task);
     return partial;
+}
+
+// The queue of the search by values: a four-way heap of (distance, node)
+// entries ordered by distance, then node (the strict order of the search
+// object's heap, so nodes are settled in the same sequence), each node in it
+// at most once, its place kept in an array of its own.
+namespace {
+
+template <class Entry>
+bool settlesBefore(const Entry& a, const Entry& b)
+{
+    return a.distance < b.distance || (a.distance == b.distance && a.node < b.node);
+}
+
+constexpr int heapArity = 4;
+
+}  // namespace
+
+template <class G>
+void Worker<G>::heapPush(int node, double distance)
+{
+    int* place = heapPlace.data();
+    int at = place[node];
+    if (at < 0) {
+        at = static_cast<int>(valueHeap.size());
+        valueHeap.push_back(HeapEntry{distance, node});
+    }
+    const HeapEntry entry{distance, node};
+    HeapEntry* heap = valueHeap.data();
+    while (at > 0) {
+        const int up = (at - 1) / heapArity;
+        if (!settlesBefore(entry, heap[up])) break;
+        heap[at] = heap[up];
+        place[heap[at].node] = at;
+        at = up;
+    }
+    heap[at] = entry;
+    place[node] = at;
+}
+
+template <class G>
+int Worker<G>::heapPop()
+{
+    int* place = heapPlace.data();
+    const int top = valueHeap.front().node;
+    const HeapEntry last = valueHeap.back();
+    valueHeap.pop_back();
+    const int size = static_cast<int>(valueHeap.size());
+    if (size > 0) {
+        HeapEntry* heap = valueHeap.data();
+        int at = 0;
+        for (;;) {
+            const int first = heapArity * at + 1;
+            if (first >= size) break;
+            int best = first;
+            const int end = std::min(first + heapArity, size);
+            for (int c = first + 1; c < end; ++c)
+                if (settlesBefore(heap[c], heap[best])) best = c;
+            if (!settlesBefore(heap[best], last)) break;
+            heap[at] = heap[best];
+            place[heap[at].node] = at;
+            at = best;
+        }
+        heap[at] = last;
+        place[last.node] = at;
+    }
+    place[top] = -1;
+    settledBits[static_cast<std::size_t>(top) >> 6] |= std::uint64_t(1) << (top & 63);
+    return top;
+}
+
+template <class G>
+template <bool masked>
+void Worker<G>::searchByValuesCompact(int s)
+{
+    constexpr double infinity = kvr::graphalgs::BreadthFirstSearchT<G>::infinity;
+    const std::vector<int>& mask = capital->nodeMask;
+    const std::size_t n = valueNodes.size();
+    if (masked && mask.size() != n) throw kvr_exception(refusal(s));
+
+    const std::size_t* offsets = block->offsets.data();
+    const RowBlock::Entry* entries = block->entries.data();
+    const double limit = capital->radius;
+    const bool inverted = capital->inverted;
+    ValueNode* nodes = valueNodes.data();
+    std::vector<int>& order = hopOrder;
+    order.clear();
+    valueTouched.clear();
+    inFormTerms.clear();
+    valueHeap.clear();
+
+    nodes[s].distance = 0;
+    nodes[s].depth = 0;
+    valueTouched.push_back(s);
+    // A source outside the mask is reached by nothing, itself included.
+    if (!masked || mask[static_cast<std::size_t>(s)] != 0) heapPush(s, 0.0);
+    while (!valueHeap.empty()) {
+        const int u = heapPop();
+        order.push_back(u);
+        const double du = nodes[u].distance;
+        const int nextDepth = nodes[u].depth + 1;
+        const bool expands = limit == 0 || nextDepth <= limit;
+        const RowBlock::Entry* row = entries + offsets[u];
+        const std::size_t size = offsets[u + 1] - offsets[u];
+        // The entries towards nodes not settled (and inside the mask), in
+        // row order, without a branch per entry.
+        const std::uint64_t* settled = settledBits.data();
+        int* open = openEntries.data();
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < size; ++k) {
+            const unsigned v = static_cast<unsigned>(row[k].column);
+            std::uint64_t closed = (settled[v >> 6] >> (v & 63)) & 1;
+            if (masked) closed |= static_cast<std::uint64_t>(mask[v] == 0);
+            open[kept] = static_cast<int>(k);
+            kept += static_cast<std::size_t>(closed ^ 1);
+        }
+        for (std::size_t j = 0; j < kept; ++j) {
+            const std::size_t k = static_cast<std::size_t>(open[j]);
+            const int v = row[k].column;
+            ValueNode& x = nodes[v];
+            // The reciprocal in double, as the search object takes it (a
+            // single-precision one splits exact ties such as 1/3 + 1/6 = 1/2).
+            const double value = static_cast<double>(row[k].value);
+            const double candidate = du + (inverted ? 1.0 / value : value);
+            const double old = x.distance;
+            const double gap = std::fabs(candidate - old);
+            const bool tie = gap <= searchTolerance * std::min(candidate, old);
+            if (!(old > candidate) || tie) continue;
+            x.distance = candidate;
+            if (old == infinity) {
+                // First reach: its depth stays; one hop beyond the limit it
+                // waits unqueued until a shorter distance queues it.
+                x.depth = nextDepth;
+                valueTouched.push_back(v);
+                if (expands) heapPush(v, candidate);
+            } else {
+                heapPush(v, candidate);
+            }
+        }
+    }
+
+    double* inCloseness = partial.inCloseness.values.data();
+    double* inInverse = partial.inInverseCloseness.values.data();
+    const double D = partial.unreachableDistance;
+    double total = static_cast<double>(n - order.size()) * D;
+    double inverseTotal = 0;
+    double distanceSum = 0;
+    double eccentricity = 0;
+    int reached = 0;
+    // Farthest first, as the search by values sums.
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        const int w = *it;
+        if (w == s) continue;
+        const double d = nodes[w].distance;
+        ++reached;
+        distanceSum += d;
+        eccentricity = std::max(eccentricity, d);
+        if (inForms) {
+            if (listInForms) {
+                inFormTerms.emplace_back(w, d);
+            } else {
+                inCloseness[w] += d - D;
+                inInverse[w] += 1.0 / d;
+            }
+        }
+        total += d;
+        inverseTotal += 1.0 / d;
+    }
+    for (const int v : valueTouched) {
+        nodes[v].distance = infinity;
+        settledBits[static_cast<std::size_t>(v) >> 6] = 0;
+    }
+    finishSource(s, total, inverseTotal, distanceSum, eccentricity, reached);
 }
 
 template <class G>
@@ -447,6 +662,113 @@ template <class G, class T>
 void Algorithm<G, T>::process(const Result<double>& output, Result<double>& result)
 {
     result.add(output);
+    // A shared pass: the threads hand over in slice order, each its slice's
+    // in-form sums after its partial result (whose in-forms are zeros).
+    if (!sharing || handedOver >= sliceSums.size()) return;
+    const SliceSums& sums = *sliceSums[handedOver++];
+    addValues(result.inCloseness.values, sums.inCloseness);
+    addValues(result.inInverseCloseness.values, sums.inInverseCloseness);
+}
+
+// A worker thread of a shared pass: it takes its sources from the
+// round-robin and hands each one's in-form terms to the slice's sums.
+template <class G, class T>
+class Algorithm<G, T>::SharingThread : public Base::WorkerThread {
+public:
+    SharingThread(Algorithm* owner_, const WorkerCapital<G>& input) : Base::WorkerThread(owner_, input), owner(owner_)
+    {
+        this->worker.listInForms = true;
+    }
+
+    void doTasks() override
+    {
+        std::size_t slice = 0;
+        std::size_t position = 0;
+        while (owner->claim(slice, position)) {
+            Task task = owner->slices[slice].first;
+            std::advance(task, static_cast<std::ptrdiff_t>(position));
+            if (!this->doTask(task)) return;
+            owner->addInForms(slice, position, this->worker.inFormTerms);
+        }
+    }
+
+private:
+    Algorithm* owner;
+};
+
+template <class G, class T>
+void Algorithm<G, T>::createWorkerThreads(Task begin, Task end, ThreadGroup& group)
+{
+    const WorkerCapital<G>& input = *this->input;
+    sharing = this->threadCount > 1 && !input.betweenness && searchesByValues(input);
+    handedOver = 0;
+    sliceSums.clear();
+    if (!sharing) {
+        Base::createWorkerThreads(begin, end, group);
+        return;
+    }
+    pellan_utils::threads::SlicerT<Task>::cut(begin, end, this->threadCount, slices);
+    const std::size_t n = static_cast<std::size_t>(input.graph->rows());
+    longestSlice = 0;
+    for (const auto& slice : slices) {
+        longestSlice = std::max(longestSlice, static_cast<std::size_t>(std::distance(slice.first, slice.second)));
+        auto sums = std::make_unique<SliceSums>();
+        sums->inCloseness.assign(n, 0.0);
+        sums->inInverseCloseness.assign(n, 0.0);
+        sliceSums.push_back(std::move(sums));
+    }
+    // The workers' own D: the terms are added as their partial results
+    // would have added them.
+    sharedUnreachableDistance = unreachableDistance(input);
+    nextClaim = 0;
+    for (std::size_t t = 0; t < slices.size(); ++t) group.add(new SharingThread(this, input));
+}
+
+template <class G, class T>
+bool Algorithm<G, T>::claim(std::size_t& slice, std::size_t& position)
+{
+    const std::uint64_t count = slices.size();
+    for (;;) {
+        const std::uint64_t k = nextClaim.fetch_add(1);
+        if (count == 0 || k >= count * longestSlice) return false;
+        slice = static_cast<std::size_t>(k % count);
+        position = static_cast<std::size_t>(k / count);
+        // The later slices are one source shorter when the count does not
+        // divide evenly.
+        if (position < static_cast<std::size_t>(std::distance(slices[slice].first, slices[slice].second)))
+            return true;
+    }
+}
+
+template <class G, class T>
+void Algorithm<G, T>::addTerms(SliceSums& sums, const std::vector<std::pair<int, double> >& terms) const
+{
+    const double D = sharedUnreachableDistance;
+    double* inCloseness = sums.inCloseness.data();
+    double* inInverse = sums.inInverseCloseness.data();
+    for (const auto& [w, d] : terms) {
+        inCloseness[w] += d - D;
+        inInverse[w] += 1.0 / d;
+    }
+}
+
+template <class G, class T>
+void Algorithm<G, T>::addInForms(std::size_t slice, std::size_t position,
+                                 std::vector<std::pair<int, double> >& terms)
+{
+    SliceSums& sums = *sliceSums[slice];
+    std::lock_guard<std::mutex> guard(sums.mutex);
+    if (position != sums.next) {
+        sums.waiting[position].swap(terms);
+        return;
+    }
+    addTerms(sums, terms);
+    ++sums.next;
+    for (auto waiting = sums.waiting.begin(); waiting != sums.waiting.end() && waiting->first == sums.next;
+         waiting = sums.waiting.erase(waiting)) {
+        addTerms(sums, waiting->second);
+        ++sums.next;
+    }
 }
 
 template <class G, class T>
@@ -560,7 +882,17 @@ bool geodesicMeasures(const GeodesicInput<G>& input, int maxThreads, GeodesicRes
                       std::string* errorMessage)
 {
     if (errorMessage != nullptr) errorMessage->clear();
-    geodesic::Algorithm<G, float> algorithm(input);
+    // A search by values without path counts reads one block of rows,
+    // laid out here once for every thread.
+    GeodesicInput<G> laidOut;
+    const GeodesicInput<G>* prepared = &input;
+    if (input.graph != nullptr && !input.rowBlock && !input.betweenness && geodesic::searchesByValues(input) &&
+        input.graph->rows() == input.graph->cols()) {
+        laidOut = input;
+        laidOut.rowBlock = geodesic::layOutRows(laidOut);
+        prepared = &laidOut;
+    }
+    geodesic::Algorithm<G, float> algorithm(*prepared);
     algorithm.threadCount = cappedThreadCount(maxThreads);
     const std::uint64_t sources =
         input.graph == nullptr ? 0
@@ -678,6 +1010,7 @@ template void Result<float>::assign<double>(const Result<double>&);
 template class Worker<SparseFloatGraph>;
 template class Algorithm<SparseFloatGraph, float>;
 template double unreachableDistance<SparseFloatGraph>(const WorkerCapital<SparseFloatGraph>&);
+template std::shared_ptr<const RowBlock> layOutRows<SparseFloatGraph>(const WorkerCapital<SparseFloatGraph>&);
 }  // namespace geodesic
 
 template bool geodesicMeasures<SparseFloatGraph>(const GeodesicInput<SparseFloatGraph>&, int,

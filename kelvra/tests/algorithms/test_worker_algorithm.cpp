@@ -3,7 +3,9 @@
 // the hand-out rules.
 
 #include <new>
+#include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,8 @@
 
 #include "kelvra/algorithms/worker_algorithm.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/measures/geodesic.h"
+#include "kelvra/model/sparse_graph.h"
 
 namespace {
 
@@ -287,3 +291,55 @@ TEST(WorkerAlgorithm, RequestsSkipInvalidTasks)
 }
 
 }  // namespace
+
+// The geodesic pass by values without path counts shares its sources out
+// over the threads and adds each source's in-form terms to its slice's sums
+// in source order: on a valued directed graph where the costly searches sit
+// at the front of the node order, its in-forms with 2 to 6 threads must be
+// those of the plain slices (the same pass with path counts, whose threads
+// each sum their own slice), bit for bit, with a node mask and without.
+TEST(WorkerAlgorithm, GeodesicPassSharedOutSumsAsItsSlices)
+{
+    using SF = CSparseGraphT<float, float, SparseMatrixT<float> >;
+    namespace pgm = kvr::parallel::graphmeasures;
+    const int n = 300;
+    SF g(n, n);
+    g.matrixProperties.symmetric = false;
+    g.matrixProperties.diagonal = false;
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> node(0, n - 1);
+    const std::vector<float> values = {1, 2, 3, 6, 0.5f, 9};
+    std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+    // Nodes 0..9 reach everybody in one step; the rest a few nodes each.
+    for (int hub = 0; hub < 10; ++hub)
+        for (int v = 0; v < n; ++v)
+            if (v != hub) g.setEdge(hub, v, values[pick(rng)]);
+    for (int k = 0; k < 600; ++k) g.setEdge(node(rng), node(rng), values[pick(rng)]);
+    std::vector<int> mask(n, 1);
+    for (int i = 5; i < n; i += 7) mask[static_cast<std::size_t>(i)] = 2;
+    for (const std::vector<int>& m : {std::vector<int>(), mask})
+        for (const int threads : {2, 3, 4, 6}) {
+            pgm::GeodesicInput<SF> input;
+            input.graph = &g;
+            input.radius = 3;
+            input.inverted = true;
+            input.weighted = true;
+            input.nodeMask = m;
+            // The sums before their rounding to float: an order changed
+            // shows there first.
+            pgm::geodesic::Algorithm<SF, float> shared(input);
+            shared.threadCount = threads;
+            ASSERT_TRUE(shared.run());
+            pgm::GeodesicInput<SF> withPaths = input;
+            withPaths.betweenness = true;
+            pgm::geodesic::Algorithm<SF, float> sliced(withPaths);
+            sliced.threadCount = threads;
+            ASSERT_TRUE(sliced.run());
+            EXPECT_EQ(shared.result.inCloseness.values, sliced.result.inCloseness.values) << threads << m.size();
+            EXPECT_EQ(shared.result.inInverseCloseness.values, sliced.result.inInverseCloseness.values)
+                << threads << m.size();
+            EXPECT_EQ(shared.result.inverseCloseness.values, sliced.result.inverseCloseness.values)
+                << threads << m.size();
+            EXPECT_EQ(shared.result.reachCounts, sliced.result.reachCounts) << threads << m.size();
+        }
+}

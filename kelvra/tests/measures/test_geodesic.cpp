@@ -310,6 +310,64 @@ TEST(Geodesic, HopsAgreeWithEqualLengths)
     }
 }
 
+TEST(Geodesic, NodeBeyondTheRadiusQueuedByAShorterDistance)
+{
+    // Radius 1, values as lengths, from 0: 1 is reached over 0 -1-> 1, and 3
+    // first over 1 -10-> 3 at 11, two hops (beyond the radius: not queued).
+    // 2 (one hop, at 5) then offers 3 a shorter 6, which queues it: 3 is
+    // settled and counted, and its edge on to 4 (at 7) is not followed
+    // further. Worked by hand: from 0 the distances 1, 5, 6; 4 unreached.
+    const SF g = makeGraph(5, false, {{0, 1, 1}, {1, 3, 10}, {0, 2, 5}, {2, 3, 1}, {3, 4, 1}});
+    for (const bool paths : {false, true}) {
+        const Result r = run(g, paths, 1, true, false, {}, 1);
+        EXPECT_EQ(r.reachCounts[0], 3) << paths;
+        EXPECT_FLOAT_EQ(r.distanceSums[0], 1 + 5 + 6) << paths;
+        EXPECT_FLOAT_EQ(r.inverseCloseness.values[0], 1 + 1.0f / 5 + 1.0f / 6) << paths;
+        EXPECT_FLOAT_EQ(r.eccentricities[0], 6) << paths;
+        // 4 is one hop from 3 (length 1) and two from 1 and 2: 1.
+        EXPECT_FLOAT_EQ(r.inInverseCloseness.values[4], 1) << paths;
+    }
+}
+
+TEST(Geodesic, SearchByValuesWithoutPathsEqualsTheSearchWithPaths)
+{
+    // The closeness forms of a search by values come from the worker's own
+    // Dijkstra search when no paths are counted and from the search object
+    // when they are: on directed and undirected valued graphs with stored
+    // zeros, self-loops, tied sums (1/3 + 1/6 = 1/2 inverted), masks and hop
+    // limits, every value must be the same, bit for bit.
+    const int n = 120;
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> node(0, n - 1);
+    const std::vector<float> values = {0, 1, 2, 3, 6, 0.5f, 7.25f, 100};
+    std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+    std::vector<std::tuple<int, int, float> > edges;
+    for (int k = 0; k < 700; ++k) edges.emplace_back(node(rng), node(rng), values[pick(rng)]);
+    std::vector<int> mask(n, 1);
+    for (int i = 0; i < n; i += 9) mask[static_cast<std::size_t>(i)] = 0;
+    for (int i = 4; i < n; i += 5) mask[static_cast<std::size_t>(i)] = 2;
+    for (const bool undirected : {false, true}) {
+        const SF g = makeGraph(n, undirected, edges);
+        for (const bool inverted : {false, true})
+            for (const double radius : {0.0, 1.0, 3.0})
+                for (const std::vector<int>& m : {std::vector<int>(), mask})
+                    for (const int threads : {1, 3}) {
+                        SCOPED_TRACE(::testing::Message() << undirected << inverted << radius << m.size() << threads);
+                        const Result own = run(g, false, threads, true, inverted, m, radius);
+                        const Result object = run(g, true, threads, true, inverted, m, radius);
+                        EXPECT_EQ(own.reachCounts, object.reachCounts);
+                        EXPECT_EQ(own.distanceSums, object.distanceSums);
+                        EXPECT_EQ(own.eccentricities, object.eccentricities);
+                        EXPECT_EQ(own.closeness.values, object.closeness.values);
+                        EXPECT_EQ(own.inCloseness.values, object.inCloseness.values);
+                        EXPECT_EQ(own.inverseCloseness.values, object.inverseCloseness.values);
+                        EXPECT_EQ(own.inInverseCloseness.values, object.inInverseCloseness.values);
+                        EXPECT_EQ(own.unreachableDistance, object.unreachableDistance);
+                        EXPECT_EQ(own.connected, object.connected);
+                    }
+    }
+}
+
 // ---- NetworkX --------------------------------------------------------------------------
 
 constexpr const char* kReferenceScript = R"PY(

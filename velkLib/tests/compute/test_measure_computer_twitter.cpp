@@ -246,6 +246,33 @@ TEST(MeasureComputerTwitter, PotentialConnectorsComeWithPotentialReachFirst)
               IMeasureComputer::Failed);
 }
 
+TEST(MeasureComputerTwitter, PotentialReachAndConnectorsWithinThreeSteps)
+{
+    // Retweets along the chain 0 -> 1 -> 2 -> 3 -> 4 (value 1), followers
+    // 1, 2, 4, 5, 10: the edge into agent j has the value f(j) and the
+    // length 1/f(j), so from 0 the agents 1, 2, 3 lie at 1/2, 3/4 and 19/20
+    // and 4, four steps away, is not counted. Worked by hand:
+    // reach(i) = sum of 1/distance over the agents i reaches within three
+    // steps, connectors(j) = the same sum over the agents that reach j.
+    Network network = agentNetwork({1, 2, 4, 5, 10});
+    Graph& retweets = addGraph(network, tw::DerivedGraphId::AA_RETWEETED_BY);
+    for (int i = 0; i < 4; ++i) retweets.setEdge(i, i + 1, 1);
+    addGraph(network, tw::DerivedGraphId::AA_MENTIONED_BY);
+    const Computed c = compute(network, overallKey("twitter-potentialReach"));
+    ASSERT_EQ(c.code, IMeasureComputer::Computed);
+    ASSERT_EQ(c.result.size(), 2u);
+    const std::vector<double> reach = {2 + 4.0 / 3 + 20.0 / 19, 4 + 20.0 / 9 + 20.0 / 11, 5 + 10.0 / 3, 10, 0};
+    const std::vector<double> connectors = {0, 2, 4.0 / 3 + 4, 20.0 / 19 + 20.0 / 9 + 5,
+                                            20.0 / 11 + 10.0 / 3 + 10};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_NEAR(c.result[0].value.nodeLevel[i], reach[i], 1e-5) << i;
+        EXPECT_NEAR(c.result[1].value.nodeLevel[i], connectors[i], 1e-5) << i;
+    }
+    // The largest possible value: four others at the shortest length 1/10.
+    EXPECT_FLOAT_EQ(c.result[0].value.nodeLevelScale, 40);
+    EXPECT_FLOAT_EQ(c.result[1].value.nodeLevelScale, 40);
+}
+
 TEST(MeasureComputerTwitter, TopicLocalConnectorsBelongToTheColumnNodeSet)
 {
     // An undirected path 0 - 1 - 2 on a second agent node set: only the

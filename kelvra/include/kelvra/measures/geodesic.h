@@ -19,8 +19,13 @@
 // Instantiated for the working graph CSparseGraphT<float, float,
 // SparseMatrixT<float> > with float results.
 
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kelvra/algorithms/breadth_first_search.h"
@@ -32,6 +37,19 @@ namespace kvr {
 namespace parallel {
 namespace graphmeasures {
 namespace geodesic {
+
+// The rows of a graph in one block, each entry its column beside its value.
+// A search that visits most rows of a graph once per source pays a cache
+// miss for each row kept apart; one block, shared by the threads, stays in
+// the caches.
+struct RowBlock {
+    struct Entry {
+        int column;
+        float value;
+    };
+    std::vector<std::size_t> offsets;  // n + 1: row r is [offsets[r], offsets[r + 1])
+    std::vector<Entry> entries;
+};
 
 // The input of a geodesic pass.
 template <class G>
@@ -53,7 +71,15 @@ struct WorkerCapital {
     ProgressListener* progress = nullptr;
     std::string progressName;
     ProgressTiming progressTiming;
+    // The graph's rows for a search by values without path counts, laid out
+    // once by geodesicMeasures for all its threads; a worker whose input has
+    // none lays out its own.
+    std::shared_ptr<const RowBlock> rowBlock;
 };
+
+// The row block of the input's graph.
+template <class G>
+std::shared_ptr<const RowBlock> layOutRows(const WorkerCapital<G>& input);
 
 // One centrality measure: raw values with the largest value a node can
 // reach (callers divide by it to normalise) and the Freeman centralization
@@ -103,13 +129,19 @@ struct Result {
 // One per thread: its search structures, the dependency scratch vector and
 // the thread's partial result, all allocated once.
 //
-// A search by values runs the breadth-first search object `search`
-// (Dijkstra). A search by hops, the engine's most frequent and largest case,
-// runs the worker's own first-in first-out search with the same rules (every
-// stored entry is an edge, the mask, the hop limit, the visiting order) on
-// compact per-node arrays laid out for it: the hop distances alone in the
-// array read for every edge, path count, dependency and predecessor slots
-// together in a second.
+// A search by values that counts paths runs the breadth-first search object
+// `search` (Dijkstra). One that does not (closeness and its forms alone)
+// runs the worker's own Dijkstra search with the same rules (the order by
+// (distance, node), the tolerance, the first-reach depth and the hop limit,
+// the mask, zero-length and infinite edges) on one record per node
+// (distance and first-reach depth), a bit per settled node, the graph's rows
+// in one block and a four-way heap of (distance, node). A search by hops,
+// the engine's most frequent and largest case, runs the worker's own first-in
+// first-out search with the same rules (every stored entry is an edge, the
+// mask, the hop limit, the visiting order) on compact per-node arrays laid
+// out for it: the hop distances alone in the array read for every edge, path
+// count, dependency and predecessor slots together in a second. Each search
+// puts back only the nodes it reached, so it costs what it reaches.
 template <class G>
 class Worker {
 public:
@@ -130,6 +162,14 @@ public:
     kvr::graphalgs::BreadthFirstSearchT<G> search;
     std::vector<double> dependencies;
     Result<double> partial;
+    // Set by a pass that shares its sources out: a search by values without
+    // path counts lists the in-form terms of its source here, (node,
+    // distance), instead of adding them to the partial result.
+    bool listInForms = false;
+    std::vector<std::pair<int, double> > inFormTerms;
+
+    // True when the worker runs its own search by values (no path counts).
+    bool searchesByValuesAlone() const { return compactValues; }
 
 private:
     struct HopNode {
@@ -139,14 +179,39 @@ private:
         std::int64_t predecessorCount = 0;
     };
 
+    struct ValueNode {
+        double distance;
+        int depth;  // hops of the first reach
+    };
+    struct HeapEntry {
+        double distance;
+        int node;
+    };
+
     void searchByValues(int source);
+    template <bool masked>
+    void searchByValuesCompact(int source);
+    void heapPush(int node, double distance);
+    // The next node to settle, marked settled.
+    int heapPop();
     void searchByHops(int source);
     // The per-source totals of the walk both searches end with.
     void finishSource(int source, double total, double inverseTotal, double distanceSum, double eccentricity,
                       int reached);
 
     bool byHops;
+    bool compactValues;  // a search by values without path counts
     bool inForms;  // accumulate the in-closeness forms per source
+    std::vector<ValueNode> valueNodes;
+    std::vector<HeapEntry> valueHeap;
+    std::vector<int> heapPlace;  // per node its place in valueHeap, -1 outside
+    std::vector<int> valueTouched;  // every node the search gave a distance
+    // One bit per node: settled. Most edges of a search lead to settled
+    // nodes; a row is first sifted through these bits (small enough to stay
+    // in the nearest cache) and only the rest is looked at.
+    std::vector<std::uint64_t> settledBits;
+    std::shared_ptr<const RowBlock> block;
+    std::vector<int> openEntries;  // the entries of one row left by the sift
     std::vector<int> hopDistance;  // -1: not visited
     std::vector<HopNode> hopNodes;
     std::vector<int> hopPredecessors;
@@ -155,11 +220,21 @@ private:
 
 // The all-sources pass on the worker framework. Sums are kept in double
 // precision; getResult rounds them to T.
+//
+// The sources are cut into one contiguous slice per thread. The searches of
+// a slice can cost very different amounts (the agents who reach most sit
+// together at the front of a node set), so a pass by values without path
+// counts shares the sources out instead: the threads take them in turn from
+// every slice, round-robin, and each source's in-form terms are added to
+// its slice's sums in source order (a source done early waits for the ones
+// before it), so every sum is the one the slice's own thread would have
+// made, bit for bit.
 template <class G, class T = float>
 class Algorithm : public WorkerAlgorithmT<Worker<G>, Result<double>, pellan_utils::threads::SlicerT> {
 public:
     using Base = WorkerAlgorithmT<Worker<G>, Result<double>, pellan_utils::threads::SlicerT>;
     using Task = IndexTask;
+    using typename Base::ThreadGroup;
 
     // Per-task publishing off: each thread hands over its partial result once.
     explicit Algorithm(const WorkerCapital<G>& input);
@@ -188,8 +263,34 @@ public:
     using Base::publish;
     TimedProgress* timed = nullptr;
 
+    // The slices of a shared pass; the plain cut otherwise.
+    void createWorkerThreads(Task begin, Task end, ThreadGroup& group) override;
+
 private:
+    // The in-form sums of one slice and the terms of its sources done
+    // before their turn.
+    struct SliceSums {
+        std::mutex mutex;
+        std::vector<double> inCloseness;
+        std::vector<double> inInverseCloseness;
+        std::size_t next = 0;  // the position in the slice whose terms come next
+        std::map<std::size_t, std::vector<std::pair<int, double> > > waiting;
+    };
+    class SharingThread;
+
+    // The next source of the round-robin: false when none is left.
+    bool claim(std::size_t& slice, std::size_t& position);
+    void addInForms(std::size_t slice, std::size_t position, std::vector<std::pair<int, double> >& terms);
+    void addTerms(SliceSums& sums, const std::vector<std::pair<int, double> >& terms) const;
+
     std::uint64_t serialDone = 0;
+    bool sharing = false;
+    std::vector<std::pair<Task, Task> > slices;
+    std::vector<std::unique_ptr<SliceSums> > sliceSums;
+    std::atomic<std::uint64_t> nextClaim{0};
+    std::size_t longestSlice = 0;
+    std::size_t handedOver = 0;
+    double sharedUnreachableDistance = 0;
 };
 
 // D for a pass over the graph with these settings: n x the largest edge

@@ -215,14 +215,11 @@ void CReportTwitter::computeSummaryData(CNetCache& cache, SummaryData& data)
 void CReportTwitter::DateRange::add(const CNetCache& cache)
 {
     ++count;
-    const auto& properties = cache.net().properties;
-    std::string value;
-    if (twitterPropertyText(properties, tw::MetaDataAttributeId::FIRST_TWEET_DATE, value) &&
-        (first.empty() || value < first))
-        first = value;
-    if (twitterPropertyText(properties, tw::MetaDataAttributeId::LAST_TWEET_DATE, value) &&
-        (last.empty() || last < value))
-        last = value;
+    std::string networkFirst;
+    std::string networkLast;
+    tw::tweetDates(cache, networkFirst, networkLast);
+    if (!networkFirst.empty() && (first.empty() || networkFirst < first)) first = networkFirst;
+    if (!networkLast.empty() && (last.empty() || last < networkLast)) last = networkLast;
 }
 
 void CReportTwitter::close()

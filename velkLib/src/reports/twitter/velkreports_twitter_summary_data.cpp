@@ -135,12 +135,37 @@ std::vector<float> SummaryDataVec::getWordDensity() const
     return summaryColumn(*this, [](const SummaryData& d) { return d.wordDensity; });
 }
 
+void tweetDates(const CNetCache& cache, std::string& first, std::string& last)
+{
+    const SummaryNetwork& network = cache.net();
+    const bool hasFirst = summaryMetaText(network, MetaDataAttributeId::FIRST_TWEET_DATE, first);
+    const bool hasLast = summaryMetaText(network, MetaDataAttributeId::LAST_TWEET_DATE, last);
+    if (hasFirst && hasLast) return;
+    const auto tweets = network.getNodeSet(NodesetId::TWEET, false);
+    if (tweets == network.nodeSets.end()) return;
+    const auto column = tweets->nodeAttributes.find(AttributeId::DATE);
+    if (column == tweets->nodeAttributes.end()) return;
+    const CNodeAttributeValues& dates = column->second;
+    const bool plain = dates.type == CData::STRING && dates.multiplicity == CNodeAttributeValues::SINGLE;
+    std::string earliest;
+    std::string latest;
+    std::string value;
+    for (int node = 0; node < dates.nodeCount; ++node) {
+        if (!plain) value = dates.getValueAsString(node);
+        const std::string& date = plain ? dates.texts[static_cast<std::size_t>(node)] : value;
+        if (date.empty()) continue;
+        if (earliest.empty() || date < earliest) earliest = date;
+        if (latest.empty() || latest < date) latest = date;
+    }
+    if (!hasFirst && !earliest.empty()) first = earliest;
+    if (!hasLast && !latest.empty()) last = latest;
+}
+
 void computeSummaryData(CNetCache& cache, SummaryData& data)
 {
     const SummaryNetwork& network = cache.net();
     data.name = network.id;
-    summaryMetaText(network, MetaDataAttributeId::FIRST_TWEET_DATE, data.firstTweetDate);
-    summaryMetaText(network, MetaDataAttributeId::LAST_TWEET_DATE, data.lastTweetDate);
+    tweetDates(cache, data.firstTweetDate, data.lastTweetDate);
     const SummaryGraph* sender = findSummaryGraph(cache, GraphId::SENDER_TWEET);
     if (sender == nullptr) return;
 

@@ -453,6 +453,40 @@ TEST_F(TwitterReportTest, ThreeNetworksGiveFourPeriodEntriesWithDateRanges)
     }
 }
 
+// A series whose networks lack "firstTweetDate" and "lastTweetDate" takes
+// each period's dates from its tweets' DATE: the earliest and the latest of
+// the networks added to it (picked by hand from the lists below); a network
+// with the properties keeps them.
+TEST_F(TwitterReportTest, PeriodDatesOfNetworksWithoutDateProperties)
+{
+    parseScript(twitterXml(out("tw"), {"csv"}), "", "<measures allMeasures='true'/>");
+    CountingLoader loader(catalogue, 3);
+    auto report = makeTwitter(loader);
+    const auto dated = [](const std::string& id, const std::vector<std::string>& dates, bool properties) {
+        TwitterNetworkOptions options;
+        options.tweetDates = dates;
+        if (!properties) options.firstTweetDate = options.lastTweetDate = "";
+        return twitterNetwork(id, options);
+    };
+    std::vector<Network> networks{
+        dated("n1", {"2021-01-03", "", "2021-01-01T08:00", "2021-01-02", "", "", "", "2021-01-01T07:59"}, false),
+        dated("n2", {"2021-01-05", "2021-01-04", "", "", "", "", "", "2021-01-06T23:00"}, false),
+        dated("n3", {"2021-01-07", "2021-01-08", "", "", "", "", "", ""}, true)};
+    run(*report, networks);
+    ASSERT_EQ(report->periodSummaryData.size(), 4u);
+    const std::vector<std::vector<std::string> > expected{{"n1", "2021-01-01T07:59", "2021-01-03"},
+                                                          {"n2", "2021-01-04", "2021-01-06T23:00"},
+                                                          {"n3", "2020-01-01", "2020-01-09"},
+                                                          {"Overall", "2020-01-01", "2021-01-06T23:00"}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const auto& entry = report->periodSummaryData[k];
+        EXPECT_EQ((std::vector<std::string>{entry.name, entry.firstTweetDate, entry.lastTweetDate}), expected[k]);
+    }
+    ASSERT_EQ(report->networkSummaryData.size(), 3u);
+    EXPECT_EQ(report->networkSummaryData[0].firstTweetDate, "2021-01-01T07:59");
+    EXPECT_EQ(report->networkSummaryData[1].lastTweetDate, "2021-01-06T23:00");
+}
+
 TEST_F(TwitterReportTest, ImportSummaryAndResearchNotes)
 {
     parseScript(twitterXml(out("tw"), {"csv"}));

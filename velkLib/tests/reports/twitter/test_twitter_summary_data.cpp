@@ -230,3 +230,42 @@ TEST(TwitterSummaryData, TweeterStatsByTypeAndGettersPerEntry)
 }
 
 }  // namespace
+
+// The summary's first and last tweet dates: the network properties where the
+// network has them, otherwise the earliest and the latest DATE of its tweets
+// (text order, empty values passed by). The expected dates are picked by hand
+// from the DATE lists, which are not in time order.
+TEST(TwitterSummaryData, TweetDatesFromThePropertiesOrTheTweets)
+{
+    const std::vector<std::string> dates = {"2021-03-04T10:00:00", "", "2021-03-01T09:30:00", "2021-03-09T23:59:59",
+                                            "2021-03-02T00:00:00", "", "2021-03-09T08:00:00", "2021-03-05T12:00:00"};
+    struct Case {
+        std::string what;
+        std::string firstProperty, lastProperty;
+        std::vector<std::string> tweetDates;
+        std::string first, last;
+    };
+    const std::vector<Case> cases = {
+        {"both properties win over the tweets", "2020-01-01", "2020-01-09", dates, "2020-01-01", "2020-01-09"},
+        {"no properties: the tweets", "", "", dates, "2021-03-01T09:30:00", "2021-03-09T23:59:59"},
+        {"first property only", "2020-01-01", "", dates, "2020-01-01", "2021-03-09T23:59:59"},
+        {"last property only", "", "2022-12-31", dates, "2021-03-01T09:30:00", "2022-12-31"},
+        {"neither properties nor DATE", "", "", {}, "", ""},
+        {"every DATE empty", "", "", std::vector<std::string>(8, ""), "", ""},
+    };
+    for (const Case& c : cases) {
+        TwitterNetworkOptions options;
+        options.firstTweetDate = c.firstProperty;
+        options.lastTweetDate = c.lastProperty;
+        options.tweetDates = c.tweetDates;
+        const TwNetwork network = twitterNetwork("n", options);
+        const SummaryData d = tsdCompute(network);
+        EXPECT_EQ(d.firstTweetDate, c.first) << c.what;
+        EXPECT_EQ(d.lastTweetDate, c.last) << c.what;
+        CNetCache cache(velk_test::shippedCatalogue(), network);
+        std::string first = "kept", last = "kept";
+        velk::reports::twitter::tweetDates(cache, first, last);
+        EXPECT_EQ(first, c.first.empty() ? "kept" : c.first) << c.what;
+        EXPECT_EQ(last, c.last.empty() ? "kept" : c.last) << c.what;
+    }
+}

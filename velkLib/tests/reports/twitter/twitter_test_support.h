@@ -57,14 +57,21 @@ struct TwitterNetworkOptions {
     std::string harbour = "Harbour";
     // A hashtag "#none" and a word "fog" that no tweet carries.
     bool unusedTopics = false;
+    // The network properties "firstTweetDate" and "lastTweetDate" (empty:
+    // left out), and one DATE per tweet (empty: no DATE attribute).
+    std::string firstTweetDate = "2020-01-01";
+    std::string lastTweetDate = "2020-01-09";
+    std::vector<std::string> tweetDates;
 };
 
 inline TwNetwork twitterNetwork(const std::string& id, const TwitterNetworkOptions& options = TwitterNetworkOptions())
 {
     TwNetwork network;
     network.id = id;
-    network.properties.add(CAttribute(tw::MetaDataAttributeId::FIRST_TWEET_DATE, CData(std::string("2020-01-01"))));
-    network.properties.add(CAttribute(tw::MetaDataAttributeId::LAST_TWEET_DATE, CData(std::string("2020-01-09"))));
+    if (!options.firstTweetDate.empty())
+        network.properties.add(CAttribute(tw::MetaDataAttributeId::FIRST_TWEET_DATE, CData(options.firstTweetDate)));
+    if (!options.lastTweetDate.empty())
+        network.properties.add(CAttribute(tw::MetaDataAttributeId::LAST_TWEET_DATE, CData(options.lastTweetDate)));
 
     CNodeSet agents = twitterNodes(tw::NodesetId::AGENT, {options.agentA, "b", "c", "d"});
     if (options.flags)
@@ -78,6 +85,7 @@ inline TwNetwork twitterNetwork(const std::string& id, const TwitterNetworkOptio
     if (options.flags) tweets.addAttributeVector(tw::AttributeId::IS_RETWEET, std::vector<float>{0, 0, 1, 0, 1, 0, 1, 0});
     tweets.addAttributeVector(tw::AttributeId::IS_GEOTAGGED, std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0});
     tweets.addAttributeVector(tw::AttributeId::HAS_URL, std::vector<float>{0, 1, 0, 0, 0, 0, 0, 0});
+    if (!options.tweetDates.empty()) tweets.addAttributeVector(tw::AttributeId::DATE, options.tweetDates);
     network.addNodeSet(tweets);
 
     if (options.sender)

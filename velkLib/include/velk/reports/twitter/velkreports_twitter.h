@@ -62,8 +62,9 @@ public:
 
     // The tweet dates of the networks added to a period.
     struct DateRange {
-        // Counts the network and widens the range by its "firstTweetDate"
-        // and "lastTweetDate" (compared byte-wise).
+        // Counts the network and widens the range by its first and last
+        // tweet dates (tweetDates: its properties "firstTweetDate" and
+        // "lastTweetDate", else its tweets' DATE; compared byte-wise).
         void add(const CNetCache& cache);
 
         int count = 0;

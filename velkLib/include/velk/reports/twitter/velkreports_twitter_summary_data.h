@@ -149,6 +149,12 @@ struct AgentGraphDegreeData {
 // cache when missing).
 void computeSummaryData(CNetCache& cache, SummaryData& data);
 
+// The network's first and last tweet dates: its properties "firstTweetDate"
+// and "lastTweetDate", each where the network has it, otherwise the
+// earliest and the latest non-empty DATE of its tweets, compared byte-wise
+// (the order of ISO 8601 text). Each stays as it was when neither gives one.
+void tweetDates(const CNetCache& cache, std::string& first, std::string& last);
+
 // Per tweet its number of topics; the topic count and the number of topics
 // whose total weight over tweets exceeds 1. Nothing for a missing graph.
 void computeTweetTopics(const CNetCache& cache, const kvr::GraphID& topicGraph, const Indicators& indicators,
