@@ -360,6 +360,27 @@ for i in range(0, len(args), 4):
     show(case, "out", from_saved(saved))
 )PY";
 
+struct ReferenceLine {
+    std::size_t index;
+    std::string tag;
+    std::string rest;  // with its leading blank
+};
+
+// The reference script's "<case> <tag> <rest>" lines, in their order.
+std::vector<ReferenceLine> referenceLines(const std::vector<std::string>& args)
+{
+    std::vector<ReferenceLine> lines;
+    std::istringstream out(test_support::runPython(kReferenceScript, args));
+    for (std::string line; std::getline(out, line);) {
+        std::istringstream words(line);
+        ReferenceLine reference{0, "", ""};
+        words >> reference.index >> reference.tag;
+        std::getline(words, reference.rest);
+        lines.push_back(reference);
+    }
+    return lines;
+}
+
 struct Finished {
     std::unique_ptr<ScratchDirectory> dir;
     ProcessRun run;
@@ -402,16 +423,7 @@ void runAndCheck(const std::vector<ReaderCase>& cases)
     // "<case> <ref|out> <rest>" lines, grouped.
     std::map<std::size_t, std::map<std::string, std::vector<std::string> > > listed;
     if (!args.empty()) {
-        std::istringstream out(test_support::runPython(kReferenceScript, args));
-        for (std::string line; std::getline(out, line);) {
-            std::istringstream words(line);
-            std::size_t index = 0;
-            std::string tag;
-            words >> index >> tag;
-            std::string rest;
-            std::getline(words, rest);
-            listed[index][tag].push_back(rest);
-        }
+        for (const ReferenceLine& line : referenceLines(args)) listed[line.index][line.tag].push_back(line.rest);
     }
 
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -613,16 +625,8 @@ TEST(NetworkReadersRun, RExportsGiveTheIdsRReadsBack)
     for (std::size_t i = 0; i < std::size(cases); ++i)
         args.insert(args.end(), {std::to_string(i), "none", dirs[i]->file("g.csv"), dirs[i]->file("saved.xml")});
     std::map<std::size_t, std::string> saved;
-    std::istringstream out(test_support::runPython(kReferenceScript, args));
-    for (std::string line; std::getline(out, line);) {
-        std::istringstream words(line);
-        std::size_t index = 0;
-        std::string tag;
-        words >> index >> tag;
-        std::string rest;
-        std::getline(words, rest);
-        saved[index] += rest.substr(rest.empty() ? 0 : 1) + "\n";
-    }
+    for (const ReferenceLine& line : referenceLines(args))
+        saved[line.index] += line.rest.substr(line.rest.empty() ? 0 : 1) + "\n";
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(runs[i].status, 0) << runs[i].output;

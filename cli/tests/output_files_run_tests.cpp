@@ -43,16 +43,25 @@ using test_support::describe;
 // connected triples: three at b, one at c, one at d).
 const char* const kGraph = ",a,b,c,d\na,0,1,0,0\nb,1,0,1,1\nc,0,1,0,1\nd,0,1,1,0\n";
 
-std::string csvMetaMatrix(const std::string& id, const std::string& file)
+// A meta-network of one agent x agent graph "g" read from `file` in `format`.
+std::string metaMatrix(const std::string& id, const std::string& file, const std::string& format)
 {
     return "<metaMatrix id=\"" + id + "\"><matrix sourceType=\"agent\" targetType=\"agent\" id=\"g\"><filename>" +
-           file + "</filename><format>csv</format></matrix></metaMatrix>";
+           file + "</filename><format>" + format + "</format></matrix></metaMatrix>";
+}
+
+std::string csvMetaMatrix(const std::string& id, const std::string& file) { return metaMatrix(id, file, "csv"); }
+
+// A measure of "g" written at `level` ("graphLevel", "nodeLevel") to a CSV file.
+std::string measureTo(const std::string& level, const std::string& measure, const std::string& file)
+{
+    return "<measure id=\"" + measure + "\"><input><matrix id=\"g\"/></input><output><" + level + " filename=\"" +
+           file + "\" format=\"csv\"/></output></measure>";
 }
 
 std::string graphLevel(const std::string& measure, const std::string& file)
 {
-    return "<measure id=\"" + measure + "\"><input><matrix id=\"g\"/></input><output><graphLevel filename=\"" + file +
-           "\" format=\"csv\"/></output></measure>";
+    return measureTo("graphLevel", measure, file);
 }
 
 std::string script(const std::string& input, const std::string& output)
@@ -507,16 +516,11 @@ std::string pajekRing(int n)
     return net.str();
 }
 
-std::string pajekMetaMatrix(const std::string& id, const std::string& file)
-{
-    return "<metaMatrix id=\"" + id + "\"><matrix sourceType=\"agent\" targetType=\"agent\" id=\"g\"><filename>" +
-           file + "</filename><format>pajek</format></matrix></metaMatrix>";
-}
+std::string pajekMetaMatrix(const std::string& id, const std::string& file) { return metaMatrix(id, file, "pajek"); }
 
 std::string nodeLevel(const std::string& measure, const std::string& file)
 {
-    return "<measure id=\"" + measure + "\"><input><matrix id=\"g\"/></input><output><nodeLevel filename=\"" + file +
-           "\" format=\"csv\"/></output></measure>";
+    return measureTo("nodeLevel", measure, file);
 }
 
 // A named pipe as the node-level file of a ring of 5,000 agents, whose table

@@ -435,19 +435,13 @@ void Worker<G>::searchByValuesCompact(int s)
     double* inCloseness = partial.inCloseness.values.data();
     double* inInverse = partial.inInverseCloseness.values.data();
     const double D = partial.unreachableDistance;
-    double total = static_cast<double>(n - order.size()) * D;
-    double inverseTotal = 0;
-    double distanceSum = 0;
-    double eccentricity = 0;
-    int reached = 0;
+    SourceTotals totals(n - order.size(), D);
     // Farthest first, as the search by values sums.
     for (auto it = order.crbegin(); it != order.crend(); ++it) {
         const int w = *it;
         if (w == s) continue;
         const double d = nodes[w].distance;
-        ++reached;
-        distanceSum += d;
-        eccentricity = std::max(eccentricity, d);
+        totals.add(d);
         if (inForms) {
             if (listInForms) {
                 inFormTerms.emplace_back(w, d);
@@ -456,14 +450,12 @@ void Worker<G>::searchByValuesCompact(int s)
                 inInverse[w] += 1.0 / d;
             }
         }
-        total += d;
-        inverseTotal += 1.0 / d;
     }
     for (const int v : valueTouched) {
         nodes[v].distance = infinity;
         settledBits[static_cast<std::size_t>(v) >> 6] = 0;
     }
-    finishSource(s, total, inverseTotal, distanceSum, eccentricity, reached);
+    finishSource(s, totals);
 }
 
 template <class G>
@@ -481,11 +473,7 @@ void Worker<G>::searchByValues(int s)
     const bool paths = capital->betweenness;
     const double D = partial.unreachableDistance;
 
-    double total = static_cast<double>(dependencies.size() - order.size()) * D;
-    double inverseTotal = 0;
-    double distanceSum = 0;
-    double eccentricity = 0;
-    int reached = 0;
+    SourceTotals totals(dependencies.size() - order.size(), D);
     // Farthest first: every node's dependency is complete before it is
     // handed on to its predecessors (Brandes' accumulation).
     for (auto it = order.crbegin(); it != order.crend(); ++it) {
@@ -496,22 +484,18 @@ void Worker<G>::searchByValues(int s)
         }
         if (w != s) {
             const double d = distance[w];
-            ++reached;
-            distanceSum += d;
-            eccentricity = std::max(eccentricity, d);
+            totals.add(d);
             if (inForms) {
                 inCloseness[w] += d - D;
                 inInverse[w] += 1.0 / d;
             }
-            total += d;
-            inverseTotal += 1.0 / d;
             if (paths) betweenness[w] += dependency[w];
         }
         // Done with w: the scratch vector is all zeros again after the walk
         // (only visited nodes take dependencies).
         dependency[w] = 0;
     }
-    finishSource(s, total, inverseTotal, distanceSum, eccentricity, reached);
+    finishSource(s, totals);
 }
 
 template <class G>
@@ -571,11 +555,7 @@ void Worker<G>::searchByHops(int s)
     double* inCloseness = partial.inCloseness.values.data();
     double* inInverse = partial.inInverseCloseness.values.data();
     const double D = partial.unreachableDistance;
-    double total = static_cast<double>(n - tail) * D;
-    double inverseTotal = 0;
-    double distanceSum = 0;
-    double eccentricity = 0;
-    int reached = 0;
+    SourceTotals totals(n - tail, D);
     for (std::size_t i = tail; i-- > 0;) {
         const int w = order[i];
         if (paths) {
@@ -592,31 +572,26 @@ void Worker<G>::searchByHops(int s)
         }
         if (w != s) {
             const double d = distance[w];
-            ++reached;
-            distanceSum += d;
-            eccentricity = std::max(eccentricity, d);
+            totals.add(d);
             if (inForms) {
                 inCloseness[w] += d - D;
                 inInverse[w] += 1.0 / d;
             }
-            total += d;
-            inverseTotal += 1.0 / d;
         }
         distance[w] = -1;
     }
-    finishSource(s, total, inverseTotal, distanceSum, eccentricity, reached);
+    finishSource(s, totals);
 }
 
 template <class G>
-void Worker<G>::finishSource(int s, double total, double inverseTotal, double distanceSum, double eccentricity,
-                             int reached)
+void Worker<G>::finishSource(int s, const SourceTotals& totals)
 {
     const std::size_t source = static_cast<std::size_t>(s);
-    partial.reachCounts[source] += reached;
-    partial.distanceSums[source] += distanceSum;
-    partial.eccentricities[source] = eccentricity;
-    partial.closeness.values[source] = total > 0 ? 1.0 / total : 0.0;
-    partial.inverseCloseness.values[source] = inverseTotal;
+    partial.reachCounts[source] += totals.reached;
+    partial.distanceSums[source] += totals.distanceSum;
+    partial.eccentricities[source] = totals.eccentricity;
+    partial.closeness.values[source] = totals.total > 0 ? 1.0 / totals.total : 0.0;
+    partial.inverseCloseness.values[source] = totals.inverseTotal;
 }
 
 // ---- Algorithm -------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 // Instantiated for the working graph CSparseGraphT<float, float,
 // SparseMatrixT<float> > with float results.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -195,9 +196,29 @@ private:
     // The next node to settle, marked settled.
     int heapPop();
     void searchByHops(int source);
-    // The per-source totals of the walk both searches end with.
-    void finishSource(int source, double total, double inverseTotal, double distanceSum, double eccentricity,
-                      int reached);
+    // What one source's walk adds up over the nodes it reached, the
+    // unreached ones counted at the unreachable distance.
+    struct SourceTotals {
+        SourceTotals(std::size_t unreached, double unreachableDistance)
+            : total(static_cast<double>(unreached) * unreachableDistance)
+        {
+        }
+        void add(double d)
+        {
+            ++reached;
+            distanceSum += d;
+            eccentricity = std::max(eccentricity, d);
+            total += d;
+            inverseTotal += 1.0 / d;
+        }
+        double total;
+        double inverseTotal = 0;
+        double distanceSum = 0;
+        double eccentricity = 0;
+        int reached = 0;
+    };
+    // The per-source totals of the walk every search ends with.
+    void finishSource(int source, const SourceTotals& totals);
 
     bool byHops;
     bool compactValues;  // a search by values without path counts
