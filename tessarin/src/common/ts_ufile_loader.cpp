@@ -14,6 +14,7 @@
 #include "hv_utils/hv_logger.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_named_pipe.h"
+#include "tessarin/common/ts_charset_table.h"
 #include "tessarin/common/ts_unicode_converter.h"
 #include "tessarin/language/ts_language_common_words.h"
 #include "tessarin/settings/ts_settings.h"
@@ -355,25 +356,14 @@ double TS_UFileLoader::BinaryShare(const char* bytes, std::size_t length, const 
     // charsets only the C0 controls and DEL are looked at, byte by byte.
     bool counts[256] = {};
     const auto control = TS_UnicodeConverter::ControlCharacter;
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = charset.empty() ? nullptr : ucnv_open(charset.c_str(), &status);
-    if (U_FAILURE(status)) return 0;
-    if (converter == nullptr || ucnv_getMaxCharSize(converter) > 1) {
+    char16_t readings[256];
+    if (!charset.empty() && TS_UnicodeConverter::ReadBytes(charset, readings)) {
+        for (int b = 0; b < 256; ++b)
+            counts[b] = readings[b] == TS_CharsetTable::kUndefined || control(readings[b]);
+    } else {
         for (int b = 0; b < 0x80; ++b) counts[b] = control(b);
         counts[0] = true;
-    } else {
-        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        for (int b = 0; b < 256 && U_SUCCESS(status); ++b) {
-            const char byte = static_cast<char>(b);
-            UChar unit[4];
-            UErrorCode one = U_ZERO_ERROR;
-            ucnv_resetToUnicode(converter);
-            const int32_t n = ucnv_toUChars(converter, unit, 4, &byte, 1, &one);
-            counts[b] = U_FAILURE(one) || n != 1 || control(unit[0]);
-        }
     }
-    if (converter != nullptr) ucnv_close(converter);
-    if (U_FAILURE(status)) return 0;
     const std::size_t window = std::min(length, kZeroByteWindow);
     if (window == 0) return 0;
     std::size_t counted = 0;
@@ -709,14 +699,31 @@ struct ConverterCloser {
 // kept for the next one by the converter.
 class PieceCounter {
 public:
-    PieceCounter(const HV_String& charset, const TS_UFileLoader::TS_MoreText& more) : _more(more) {
+    PieceCounter(const HV_String& charset, const TS_UFileLoader::TS_MoreText& more)
+        : _more(more), _table(TS_CharsetTable::Find(charset)) {
+        if (_table != nullptr) return;
         UErrorCode status = U_ZERO_ERROR;
         _converter.reset(ucnv_open(charset.empty() ? "UTF-8" : charset.c_str(), &status));
         if (U_FAILURE(status)) _converter.reset();
     }
     // False once the words wanted have been read.
     bool Feed(const char* bytes, std::size_t length, bool last) {
-        if (!_converter) return true;
+        if (_table != nullptr) {
+            TS_UString piece;
+            _table->Decode(piece, bytes, length);
+            _carry.append(piece);
+        } else if (!_converter) {
+            return true;
+        } else {
+            Convert(bytes, length, last);
+        }
+        return Count(last);
+    }
+    // A zero code unit ended the text.
+    bool Ended() const { return _ended; }
+
+private:
+    void Convert(const char* bytes, std::size_t length, bool last) {
         std::vector<UChar> out(length + 16);
         const char* source = bytes;
         const char* end = bytes + length;
@@ -728,6 +735,8 @@ public:
             if (status == U_BUFFER_OVERFLOW_ERROR) continue;
             break;
         }
+    }
+    bool Count(bool last) {
         const int32_t nul = _carry.indexOf(char16_t(0));
         if (nul >= 0) {
             _carry.truncate(nul);
@@ -754,15 +763,13 @@ public:
         _carry.remove(0, cut);
         return _more(piece) && !_ended;
     }
-    // A zero code unit ended the text.
-    bool Ended() const { return _ended; }
 
-private:
     // Text without white space waits for more no longer than this.
     static constexpr int32_t kLongestRun = 1 << 22;
     bool _ended = false;
     std::unique_ptr<UConverter, ConverterCloser> _converter;
     const TS_UFileLoader::TS_MoreText& _more;
+    const TS_CharsetTable* _table;  // the charset's table, when it has one
     TS_UString _carry;
 };
 

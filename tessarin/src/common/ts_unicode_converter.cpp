@@ -3,15 +3,18 @@
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
+#include <uchardet.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "hv_utils/hv_logger.h"
+#include "tessarin/common/ts_charset_table.h"
 #include "tessarin/common/ts_constants.h"
 #include "tessarin/common/ts_exception.h"
 
@@ -24,6 +27,9 @@ struct ConverterClose {
 };
 struct DetectorClose {
     void operator()(UCharsetDetector* d) const { ucsdet_close(d); }
+};
+struct UchardetDelete {
+    void operator()(uchardet_t d) const { uchardet_delete(d); }
 };
 
 // Marks whose text the UTF-8 decoder would cut at the first zero byte.
@@ -224,7 +230,8 @@ HV_String TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length,
 
 std::size_t TS_UnicodeConverter::CommonWordCount(const char* bytes, unsigned length, const char* charset,
                                                  const TS_WordTest& words) {
-    const icu::UnicodeString text(bytes, static_cast<int32_t>(length), charset);
+    icu::UnicodeString text;
+    Decode(text, bytes, length, charset);
     const char16_t* units = text.getBuffer();
     const int32_t end = units != nullptr ? text.length() : 0;
     // Letters and combining marks make words; ASCII is told apart without ICU.
@@ -274,6 +281,13 @@ bool TS_UnicodeConverter::EuroBesideNumbers(const char* bytes, std::size_t lengt
 }
 
 bool TS_UnicodeConverter::DecodesCleanly(const char* bytes, unsigned length, const HV_String& charset) {
+    if (const TS_CharsetTable* table = TS_CharsetTable::Find(charset)) {
+        for (unsigned i = 0; i < length; ++i) {
+            const char16_t c = (*table)[static_cast<unsigned char>(bytes[i])];
+            if (c == TS_CharsetTable::kUndefined || ControlCharacter(c)) return false;
+        }
+        return true;
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset.c_str(), &status));
     if (U_FAILURE(status) || !converter) return false;
@@ -386,7 +400,7 @@ double TS_UnicodeConverter::WideControlShare(const char* bytes, std::size_t leng
 }
 
 bool TS_UnicodeConverter::ByteSafe(const HV_String& charset) {
-    if (charset.empty()) return true;
+    if (charset.empty() || TS_CharsetTable::Find(charset) != nullptr) return true;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset.c_str(), &status));
     return U_SUCCESS(status) && converter && ucnv_getMaxCharSize(converter.get()) == 1;
@@ -396,10 +410,11 @@ void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const cha
                                            const HV_String& source, const HV_String& charset, TS_ZeroByte zeros) {
     const bool utf8 = charset.empty();
     const bool wide = UnitBytes(charset) > 1;
+    const TS_CharsetTable* table = TS_CharsetTable::Find(charset);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterClose> converter(
-        ucnv_open(utf8 ? g_encoding.c_str() : charset.c_str(), &status));
-    if (U_FAILURE(status) || !converter)
+        table != nullptr ? nullptr : ucnv_open(utf8 ? g_encoding.c_str() : charset.c_str(), &status));
+    if (table == nullptr && (U_FAILURE(status) || !converter))
         throw TS_Exception(__LINE__, __FILE__, "Failed to created unicode converter wit error &d\n");
 
     // A byte-order mark is looked for only in UTF-8 text: bytes read in a
@@ -426,6 +441,10 @@ void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const cha
     }
     target.remove();
     if (n == 0) return;
+    if (table != nullptr) {
+        table->Decode(target, start, n);
+        return;
+    }
     // The charsets read here give no more UTF-16 units than they have bytes,
     // but the count is asked for when one does.
     int32_t capacity = static_cast<int32_t>(n);
@@ -512,6 +531,70 @@ void TS_WideTally::Feed(const char* bytes, std::size_t length) {
 void TS_WideTally::Finish() {
     if (_open_high) ++_bad;
     _open_high = false;
+}
+
+void TS_UnicodeConverter::Decode(icu::UnicodeString& target, const char* bytes, std::size_t length,
+                                 const char* charset) {
+    if (const TS_CharsetTable* table = TS_CharsetTable::Find(charset)) {
+        table->Decode(target, bytes, length);
+        return;
+    }
+    target = icu::UnicodeString(bytes, static_cast<int32_t>(length), charset);
+}
+
+bool TS_UnicodeConverter::ReadBytes(const HV_String& charset, char16_t (&readings)[256]) {
+    if (const TS_CharsetTable* table = TS_CharsetTable::Find(charset)) {
+        for (unsigned b = 0; b < 256; ++b) readings[b] = (*table)[static_cast<unsigned char>(b)];
+        return true;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset.c_str(), &status));
+    if (U_FAILURE(status) || !converter || ucnv_getMaxCharSize(converter.get()) != 1) return false;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) return false;
+    for (unsigned b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        UChar unit[4];
+        UErrorCode one = U_ZERO_ERROR;
+        ucnv_resetToUnicode(converter.get());
+        const int32_t n = ucnv_toUChars(converter.get(), unit, 4, &byte, 1, &one);
+        readings[b] = U_SUCCESS(one) && n == 1 ? unit[0] : TS_CharsetTable::kUndefined;
+    }
+    return true;
+}
+
+HV_String TS_UnicodeConverter::UchardetName(const char* name) {
+    if (name == nullptr) return HV_String();
+    // Its answers for Unicode and 7-bit text, which a text that is not
+    // UTF-8 and has no mark is read in from neither detector's answer.
+    static const char* const kNoAnswer[] = {"", "ASCII", "UTF-8", "UTF-16", "UTF-32"};
+    for (const char* none : kNoAnswer)
+        if (std::strcmp(name, none) == 0) return HV_String();
+    // Its names that ICU's detector spells otherwise, or that ICU knows
+    // only under another name (UHC, Korean's extension of EUC-KR).
+    static const struct {
+        const char* uchardet;
+        const char* charset;
+    } kNames[] = {{"UHC", "windows-949"},   {"SHIFT_JIS", "Shift_JIS"},  {"BIG5", "Big5"},
+                  {"WINDOWS-1250", "windows-1250"}, {"WINDOWS-1251", "windows-1251"},
+                  {"WINDOWS-1252", "windows-1252"}, {"WINDOWS-1253", "windows-1253"},
+                  {"WINDOWS-1255", "windows-1255"}, {"WINDOWS-1256", "windows-1256"},
+                  {"WINDOWS-1257", "windows-1257"}, {"WINDOWS-1258", "windows-1258"}};
+    for (const auto& n : kNames)
+        if (std::strcmp(name, n.uchardet) == 0) return HV_String(n.charset);
+    // Any other name ICU or a table reads by; one that neither knows is no
+    // answer.
+    if (TS_CharsetTable::Find(name) != nullptr) return HV_String(name);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(name, &status));
+    return U_SUCCESS(status) && converter ? HV_String(name) : HV_String();
+}
+
+HV_String TS_UnicodeConverter::SecondDetector(const char* bytes, std::size_t length) {
+    std::unique_ptr<std::remove_pointer_t<uchardet_t>, UchardetDelete> detector(uchardet_new());
+    if (!detector || uchardet_handle_data(detector.get(), bytes, length) != 0) return HV_String();
+    uchardet_data_end(detector.get());
+    return UchardetName(uchardet_get_charset(detector.get()));
 }
 
 HV_String TS_UnicodeConverter::DetectCharacterSet(const char* bytes, unsigned length, int& signatureLength) {

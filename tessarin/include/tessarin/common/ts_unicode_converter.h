@@ -113,6 +113,26 @@ public:
     // none); `signatureLength` becomes the length of a Unicode byte-order
     // mark at the start of the bytes, 0 without one.
     static HV_String DetectCharacterSet(const char* bytes, unsigned length, int& signatureLength);
+    // Replaces `target` with the bytes decoded whole in `charset` (a table's
+    // charset or one ICU opens), U+FFFD for what the charset leaves undefined.
+    static void Decode(icu::UnicodeString& target, const char* bytes, std::size_t length, const char* charset);
+    // How a single-byte charset reads each of the 256 bytes:
+    // TS_CharsetTable::kUndefined for the bytes it leaves undefined. False
+    // for a charset that has characters of more than one byte, or that
+    // neither ICU nor a table reads.
+    static bool ReadBytes(const HV_String& charset, char16_t (&readings)[256]);
+    // uchardet's answer for the bytes, under the name the text is read and
+    // told by (UchardetName); empty when it names none, or one that no
+    // converter reads.
+    static HV_String SecondDetector(const char* bytes, std::size_t length);
+    // The name a text is read in for a charset name uchardet gives: ICU's
+    // detector's spelling of it ("windows-1252" for "WINDOWS-1252",
+    // "Shift_JIS", "Big5"), ICU's name for UHC ("windows-949"), and the name
+    // itself for any other that ICU or a TS_CharsetTable reads; empty for
+    // its answers that name no charset for a text that is not UTF-8
+    // ("ASCII", "UTF-8", "UTF-16", "UTF-32", none) and for a name that
+    // nothing reads.
+    static HV_String UchardetName(const char* name);
     // Whether a word (lower case, two letters or more, not all ASCII) is a
     // common word of a language: the charset choice counts such words.
     using TS_WordTest = std::function<bool(const icu::UnicodeString& word)>;
