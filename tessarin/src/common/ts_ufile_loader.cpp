@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -234,19 +235,30 @@ bool HasMark(const char* bytes, std::size_t length) {
     return U_SUCCESS(status) && mark != nullptr && size > 0;
 }
 
+// What a file's declaration of its charset came to.
+enum class Declaration {
+    kNone,          // it declares none, or it is UTF-8 or 7-bit text
+    kRead,          // it is read in the charset it declares
+    kReadQuietly,   // "ISO-8859-1" over bytes 0x80 to 0x9F, read as windows-1252
+    kContradicted,  // its bytes do not read in that charset
+    kUnknown,       // ICU's converters do not know that charset
+};
+
 // The charset a file without a wide mark is read in: empty for UTF-8 (or a
 // UTF-8 mark), with the count of bytes that are not UTF-8 and the line of
 // the first; a 7-bit text with ISO-2022 escapes in that ISO-2022 charset;
-// else the one TS_UnicodeConverter::ChooseCharset chooses for the sample,
-// with the detector's own when the words chose another, and whether the
-// euro decided.
+// the charset the text declares, when its bytes read in it; else the one
+// TS_UnicodeConverter::ChooseCharset chooses for the sample, with the
+// detector's own when the words chose another, and how the euro decided.
 struct Choice {
     HV_String charset;
     bool guess = false;
     std::uint64_t replaced = 0;
     std::uint64_t line = 0;
     HV_String first;
-    bool euro = false;
+    TS_UnicodeConverter::TS_Euro euro = TS_UnicodeConverter::TS_Euro::kNone;
+    HV_String declared;  // as the file writes it
+    Declaration declaration = Declaration::kNone;
 };
 
 // Whether a word is a common word of a language in the run's common-word
@@ -258,6 +270,125 @@ TS_UnicodeConverter::TS_WordTest CommonWordTest() {
             if (list != nullptr && list->HoldsWord(word)) return true;
         return false;
     };
+}
+
+// Whether a language the charset detector names (by its ISO 639-1 code)
+// has a column in the run's common-word lists.
+TS_UnicodeConverter::TS_ListedLanguage ListedLanguageTest() {
+    if (TS_Settings::_language_common_words.empty()) return TS_UnicodeConverter::TS_ListedLanguage();
+    return [](const char* code) {
+        // The languages of ICU's single-byte recognizers.
+        static const std::map<std::string, TS_Language::TS_Language_e> kDetectorLanguages = {
+            {"ar", TS_Language::TL_ARABIC},     {"cs", TS_Language::TL_CZECH},
+            {"da", TS_Language::TL_DANISH},     {"de", TS_Language::TL_GERMAN},
+            {"el", TS_Language::TL_GREEK},      {"en", TS_Language::TL_ENGLISH},
+            {"es", TS_Language::TL_SPANISH},    {"fr", TS_Language::TL_FRENCH},
+            {"hu", TS_Language::TL_HUNGARIAN},  {"it", TS_Language::TL_ITALIAN},
+            {"nl", TS_Language::TL_DUTCH},      {"no", TS_Language::TL_NORWEGIAN},
+            {"pl", TS_Language::TL_POLISH},     {"pt", TS_Language::TL_PORTUGESE},
+            {"ro", TS_Language::TL_ROMANIAN},   {"ru", TS_Language::TL_RUSSIAN},
+            {"sv", TS_Language::TL_SWEDISH},    {"tr", TS_Language::TL_TURKISH},
+        };
+        const auto language = kDetectorLanguages.find(code);
+        if (language == kDetectorLanguages.end()) return false;
+        for (const TS_LanguageCommonWords* list : TS_Settings::_language_common_words) {
+            if (list == nullptr) continue;
+            for (const auto& column : list->ColumnMap())
+                if (column.second == language->second) return true;
+        }
+        return false;
+    };
+}
+
+// How far into a file an HTML page's <meta> charset is looked for.
+constexpr std::size_t kDeclarationWindow = 1024;
+
+// Whether a declared name is made of what charset names are made of.
+bool CharsetNameText(const std::string& name) {
+    return !name.empty() && name.size() <= 40 && std::all_of(name.begin(), name.end(), [](char c) {
+               const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+               return letter || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':';
+           });
+}
+
+// The value of `key="value"` (or 'value', or unquoted up to a blank, ';',
+// '/' or '>') after `at`, where `key` stands in `text`; empty when `key` is
+// not followed by '='.
+std::string AttributeValue(const std::string& text, std::size_t at) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (at < text.size() && blank(text[at])) ++at;
+    if (at >= text.size() || text[at] != '=') return std::string();
+    ++at;
+    while (at < text.size() && blank(text[at])) ++at;
+    if (at >= text.size()) return std::string();
+    if (text[at] == '"' || text[at] == '\'') {
+        const std::size_t end = text.find(text[at], at + 1);
+        return end == std::string::npos ? std::string() : text.substr(at + 1, end - at - 1);
+    }
+    std::size_t end = at;
+    while (end < text.size() && !blank(text[end]) && std::strchr(";/>\"'", text[end]) == nullptr) ++end;
+    return text.substr(at, end - at);
+}
+
+// The charset a text declares: the `encoding` of an XML declaration that
+// starts its first line, else the `charset` of an HTML <meta> tag in its first
+// kDeclarationWindow bytes (`<meta charset=...>`, or an http-equiv tag's
+// content "text/html; charset=..."); empty when it declares none, or gives
+// a name that is no charset name.
+std::string DeclaredCharset(const char* head, std::size_t length) {
+    const std::string window(head, std::min(length, kDeclarationWindow));
+    std::string value;
+    if (window.compare(0, 5, "<?xml") == 0) {
+        const std::string line = window.substr(0, std::min(window.find('\n'), window.find("?>")));
+        const std::size_t key = line.find("encoding");
+        if (key != std::string::npos) value = AttributeValue(line, key + 8);
+    }
+    if (value.empty()) {
+        std::string lower(window);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        for (std::size_t meta = lower.find("<meta"); meta != std::string::npos && value.empty();
+             meta = lower.find("<meta", meta + 5)) {
+            const std::size_t end = std::min(lower.find('>', meta), lower.size());
+            const std::size_t key = lower.find("charset", meta);
+            if (key < end) value = AttributeValue(window.substr(0, end), key + 7);
+        }
+    }
+    return CharsetNameText(value) ? value : std::string();
+}
+
+// The name a declared charset is read by (its MIME name, else its IANA
+// one), with `known` false when ICU has no converter for it. Empty for a
+// known one that reads ASCII bytes as other characters (EBCDIC, UTF-16),
+// which a declaration written in ASCII cannot be in.
+HV_String DeclaredConverter(const std::string& declared, bool& known) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(declared.c_str(), &status),
+                                                                 ucnv_close);
+    known = U_SUCCESS(status) && converter;
+    if (!known || ucnv_getMinCharSize(converter.get()) != 1) return HV_String();
+    char ascii[0x7F - 0x20];
+    for (int c = 0x20; c < 0x7F; ++c) ascii[c - 0x20] = static_cast<char>(c);
+    UChar read[2 * sizeof ascii];
+    const int32_t n = ucnv_toUChars(converter.get(), read, 2 * sizeof ascii, ascii, sizeof ascii, &status);
+    if (U_FAILURE(status) || n != static_cast<int32_t>(sizeof ascii)) return HV_String();
+    for (int32_t i = 0; i < n; ++i)
+        if (read[i] != static_cast<UChar>(ascii[i])) return HV_String();
+    for (const char* standard : {"MIME", "IANA"}) {
+        UErrorCode one = U_ZERO_ERROR;
+        const char* name = ucnv_getStandardName(declared.c_str(), standard, &one);
+        if (U_SUCCESS(one) && name != nullptr) return HV_String(name);
+    }
+    return HV_String(declared);
+}
+
+// Whether a charset is ISO-8859-1 by whatever name it is given.
+bool Latin1(const HV_String& charset) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(charset.c_str(), &status),
+                                                                 ucnv_close);
+    const char* name = U_SUCCESS(status) && converter ? ucnv_getName(converter.get(), &status) : nullptr;
+    return U_SUCCESS(status) && name != nullptr && std::strcmp(name, "ISO-8859-1") == 0;
 }
 
 // The most of a line before its first byte above 0x7F that the detector's
@@ -293,8 +424,31 @@ Choice ChooseCharset(const char* head, std::size_t headLength, const char* sampl
         choice.line = tally._first_bad_line;
         return choice;
     }
-    const TS_UnicodeConverter::TS_CharsetChoice chosen =
-        TS_UnicodeConverter::ChooseCharset(sample, static_cast<unsigned>(sampleLength), CommonWordTest());
+    // A charset the file declares, if its bytes read in it; browsers read
+    // "ISO-8859-1" as windows-1252, whose letters and quotes 0x80 to 0x9F
+    // are.
+    choice.declared = DeclaredCharset(head, headLength);
+    if (!choice.declared.empty()) {
+        const unsigned length = static_cast<unsigned>(sampleLength);
+        bool known = false;
+        const HV_String declared = DeclaredConverter(choice.declared, known);
+        const bool c1 = std::any_of(sample, sample + sampleLength, [](char b) {
+            return static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) <= 0x9F;
+        });
+        const HV_String charset =
+            !declared.empty() && c1 && Latin1(declared) ? HV_String("windows-1252") : declared;
+        if (!known) {
+            choice.declaration = Declaration::kUnknown;
+        } else if (!declared.empty() && TS_UnicodeConverter::DecodesCleanly(sample, length, charset)) {
+            choice.charset = charset;
+            choice.declaration = charset == declared ? Declaration::kRead : Declaration::kReadQuietly;
+            return choice;
+        } else {
+            choice.declaration = Declaration::kContradicted;
+        }
+    }
+    const TS_UnicodeConverter::TS_CharsetChoice chosen = TS_UnicodeConverter::ChooseCharset(
+        sample, static_cast<unsigned>(sampleLength), CommonWordTest(), ListedLanguageTest());
     choice.charset = chosen.charset;
     choice.guess = chosen.guess;
     choice.first = chosen.first;
@@ -314,8 +468,25 @@ Choice ChooseCharset(const char* bytes, std::size_t length, const TS_Utf8Tally& 
 // Tells the user which charset a file is read in, if not UTF-8, and of a
 // UTF-8 text, how many of its bytes are not UTF-8 and where the first is.
 void TellCharset(const HV_String& path, const Choice& choice) {
-    if (choice.euro) {
+    if (choice.declaration == Declaration::kContradicted)
+        TS_InputFileManager::TellUser(path + " declares " + choice.declared +
+                                      ", but its bytes do not read as " + choice.declared +
+                                      ": its charset is detected instead");
+    else if (choice.declaration == Declaration::kUnknown)
+        TS_InputFileManager::TellUser(path + " declares " + choice.declared +
+                                      ", a charset that cannot be read: its charset is detected instead");
+    using TS_Euro = TS_UnicodeConverter::TS_Euro;
+    if (choice.declaration == Declaration::kRead) {
+        TS_InputFileManager::TellUser(path + " declares " + choice.declared + ": it is read as " +
+                                      choice.charset);
+    } else if (choice.declaration == Declaration::kReadQuietly) {
+    } else if (choice.euro == TS_Euro::kBesideNumbers) {
         TS_InputFileManager::TellUser(path + ": \u00A4 beside a number is read as \u20AC: the text is read as " +
+                                      choice.charset);
+    } else if (choice.euro == TS_Euro::kOnlyDifference) {
+        TS_InputFileManager::TellUser(path +
+                                      ": \u00A4 is read as \u20AC: the text reads the same in ISO-8859-1 but "
+                                      "for it, and is read as " +
                                       choice.charset);
     } else if (!choice.charset.empty()) {
         const std::string guess =

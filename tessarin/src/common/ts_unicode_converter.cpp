@@ -6,8 +6,12 @@
 #include <uchardet.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -63,9 +67,43 @@ bool Decodable(const char* name, bool& singleByte) {
     return true;
 }
 
-// The single-byte charsets the detector has no recognizer for, or whose
-// texts it takes for another, tried by their words beside its answers.
-constexpr const char* kWordCandidates[] = {"windows-1252", "ISO-8859-1", "ISO-8859-15", "macintosh"};
+// How a single-byte charset reads each of the 256 bytes: its character, or
+// kNoText for a byte it leaves undefined or reads as a ControlCharacter (all
+// of them for a charset ICU cannot open).
+using ByteReading = std::array<UChar, 256>;
+constexpr UChar kNoText = 0xFFFF;
+
+// The reading of a charset, worked out once a run (the detector names a few
+// dozen charsets at most); the map's entries stay where they are.
+const ByteReading& BytesRead(const char* charset) {
+    static std::mutex lock;
+    static std::map<std::string, ByteReading> known;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto found = known.find(charset);
+    if (found != known.end()) return found->second;
+    ByteReading& reading = known[charset];
+    reading.fill(kNoText);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset, &status));
+    if (U_FAILURE(status) || !converter) return reading;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    for (unsigned b = 0; b <= 0xFF && U_SUCCESS(status); ++b) {
+        const char byte = static_cast<char>(b);
+        UChar unit[4];
+        UErrorCode one = U_ZERO_ERROR;
+        ucnv_resetToUnicode(converter.get());
+        const int32_t n = ucnv_toUChars(converter.get(), unit, 4, &byte, 1, &one);
+        if (U_SUCCESS(one) && n == 1 && !TS_UnicodeConverter::ControlCharacter(unit[0])) reading[b] = unit[0];
+    }
+    return reading;
+}
+
+// The byte values that occur in the bytes.
+std::bitset<256> BytesIn(const char* bytes, std::size_t length) {
+    std::bitset<256> present;
+    for (std::size_t i = 0; i < length; ++i) present[static_cast<unsigned char>(bytes[i])] = true;
+    return present;
+}
 
 }  // namespace
 
@@ -147,10 +185,13 @@ bool TS_UnicodeConverter::ControlCharacter(UChar32 c) {
 }
 
 TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length,
-                                                                          const TS_WordTest& words) {
+                                                                          const TS_WordTest& words,
+                                                                          const TS_ListedLanguage& listed) {
     TS_CharsetChoice choice;
     choice.charset = "windows-1252";
     bool singleByte = true;
+    // The language the detector reads its first answer's text in.
+    std::string language;
     // The single-byte charsets tried by their words, the detector's first
     // answer first.
     std::vector<std::string> candidates;
@@ -178,42 +219,90 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
             choice.guess = false;
             singleByte = oneByte;
             candidates.insert(candidates.begin(), name);
+            const char* named = ucsdet_getLanguage(matches[i], &one);
+            if (U_SUCCESS(one) && named != nullptr) language = named;
         } else if (oneByte && confidence >= kCandidateConfidence) {
             candidates.push_back(name);
         }
     }
-    if (singleByte && eightBit) {
-        for (const char* name : kWordCandidates)
-            if (std::none_of(candidates.begin(), candidates.end(),
-                             [name](const std::string& c) { return ucnv_compareNames(c.c_str(), name) == 0; }))
-                candidates.push_back(name);
-        // Without a detector's answer its fallback, windows-1252, comes first.
-        if (choice.guess) {
-            const auto fallback = std::find(candidates.begin(), candidates.end(), "windows-1252");
-            std::rotate(candidates.begin(), fallback, fallback + 1);
+    if (!singleByte || !eightBit) {
+        if (!choice.guess && !DecodesCleanly(bytes, length, choice.charset)) choice.guess = true;
+        return choice;
+    }
+    const bool fallback = choice.guess;
+    for (const char* name : kWordCandidates)
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [name](const std::string& c) { return ucnv_compareNames(c.c_str(), name) == 0; }))
+            candidates.push_back(name);
+    // Without a detector's answer its fallback, windows-1252, comes first.
+    if (fallback) {
+        const auto windows = std::find(candidates.begin(), candidates.end(), "windows-1252");
+        std::rotate(candidates.begin(), windows, windows + 1);
+    }
+    const std::bitset<256> present = BytesIn(bytes, length);
+    std::vector<const ByteReading*> readings;
+    for (const std::string& c : candidates) readings.push_back(&BytesRead(c.c_str()));
+    // Whether two candidates read every byte of the text alike.
+    const auto alike = [&](std::size_t c, std::size_t d) {
+        for (std::size_t b = 0; b < 256; ++b)
+            if (present[b] && (*readings[c])[b] != (*readings[d])[b]) return false;
+        return true;
+    };
+    // Each candidate's words, counted when first asked for (once for
+    // candidates that read the text alike: ISO-8859-1, -15 and windows-1252
+    // a Russian text).
+    std::vector<TS_WordCount> counts(candidates.size());
+    std::vector<bool> counted(candidates.size(), false);
+    const auto countOf = [&](std::size_t c) -> const TS_WordCount& {
+        if (counted[c] || !words) return counts[c];
+        counted[c] = true;
+        for (std::size_t d = 0; d < candidates.size(); ++d)
+            if (d != c && counted[d] && alike(c, d)) return counts[c] = counts[d];
+        return counts[c] = CommonWordCount(bytes, length, candidates[c].c_str(), words);
+    };
+    if (words) {
+        // The first keeps its place unless a candidate is plainly right:
+        // one that reads no byte as a control or leaves it undefined where
+        // the first reads text, and whose words Overrides.
+        const bool listless = !fallback && !language.empty() && listed && !listed(language.c_str());
+        const auto readsAllTheFirstReads = [&](std::size_t c) {
+            for (std::size_t b = 0; b < 256; ++b)
+                if (present[b] && (*readings[0])[b] != kNoText && (*readings[c])[b] == kNoText) return false;
+            return true;
+        };
+        std::size_t best = 0;
+        for (std::size_t c = 1; c < candidates.size(); ++c) {
+            if (!readsAllTheFirstReads(c)) continue;
+            if (!Overrides(countOf(c), countOf(0), fallback, listless)) continue;
+            if (best == 0 || counts[c].common > counts[best].common) best = c;
         }
-        std::vector<std::size_t> counts(candidates.size(), 0);
-        if (words)
-            for (std::size_t c = 0; c < candidates.size(); ++c)
-                counts[c] = CommonWordCount(bytes, length, candidates[c].c_str(), words);
-        // The detector's first keeps a tie; otherwise the first of those
-        // with the most common words.
-        const std::size_t best =
-            static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-        if (counts[best] > counts[0]) {
+        if (best != 0) {
             choice.first = choice.charset;
             choice.charset = candidates[best];
             choice.guess = true;
         }
-        // ISO-8859-15 reads every letter ISO-8859-1 reads but its ¤ as €
-        // (and a few rare ones); prices tell the euro.
-        const auto latin9 = std::find(candidates.begin(), candidates.end(), "ISO-8859-15");
-        if (choice.charset == "ISO-8859-1" && latin9 != candidates.end() &&
-            counts[static_cast<std::size_t>(latin9 - candidates.begin())] == counts[best] &&
-            EuroBesideNumbers(bytes, length)) {
+    }
+    // KOI8-U is KOI8-R with Ukrainian letters in place of eight of its box
+    // drawing characters, which no word holds.
+    if (ucnv_compareNames(choice.charset.c_str(), "KOI8-R") == 0 && Koi8uLetters(bytes, length)) {
+        if (choice.first.empty()) choice.first = choice.charset;
+        choice.charset = "KOI8-U";
+        choice.guess = true;
+    }
+    // ISO-8859-15 reads every letter ISO-8859-1 reads but its ¤ as € (and a
+    // few rare ones); prices, or the absence of those rare ones, tell the euro.
+    const auto latin9 = std::find(candidates.begin(), candidates.end(), "ISO-8859-15");
+    const auto latin1 = std::find(candidates.begin(), candidates.end(), "ISO-8859-1");
+    if (choice.charset == "ISO-8859-1" && latin9 != candidates.end() && latin1 != candidates.end() &&
+        countOf(static_cast<std::size_t>(latin9 - candidates.begin())).common ==
+            countOf(static_cast<std::size_t>(latin1 - candidates.begin())).common) {
+        if (EuroBesideNumbers(bytes, length))
+            choice.euro = TS_Euro::kBesideNumbers;
+        else if (EuroOnlyDifference(bytes, length))
+            choice.euro = TS_Euro::kOnlyDifference;
+        if (choice.euro != TS_Euro::kNone) {
             choice.charset = "ISO-8859-15";
             choice.first.clear();
-            choice.euro = true;
         }
     }
     // A charset that leaves bytes of the text undefined, or reads them as
@@ -222,14 +311,25 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
     return choice;
 }
 
+bool TS_UnicodeConverter::Overrides(const TS_WordCount& candidate, const TS_WordCount& first, bool fallback,
+                                    bool listless) {
+    if (fallback) return candidate.common > first.common;
+    const std::size_t margin = listless ? kListlessMargin : 1;
+    return candidate.common >= kOverrideWords * margin &&
+           static_cast<double>(candidate.common) >=
+               kOverrideShare * static_cast<double>(margin) * static_cast<double>(candidate.words) &&
+           candidate.common > first.common * margin;
+}
+
 HV_String TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length, bool& guess) {
-    const TS_CharsetChoice choice = ChooseCharset(bytes, length, TS_WordTest());
+    const TS_CharsetChoice choice = ChooseCharset(bytes, length, TS_WordTest(), TS_ListedLanguage());
     guess = choice.guess;
     return choice.charset;
 }
 
-std::size_t TS_UnicodeConverter::CommonWordCount(const char* bytes, unsigned length, const char* charset,
-                                                 const TS_WordTest& words) {
+TS_UnicodeConverter::TS_WordCount TS_UnicodeConverter::CommonWordCount(const char* bytes, unsigned length,
+                                                                       const char* charset,
+                                                                       const TS_WordTest& words) {
     icu::UnicodeString text;
     Decode(text, bytes, length, charset);
     const char16_t* units = text.getBuffer();
@@ -239,7 +339,7 @@ std::size_t TS_UnicodeConverter::CommonWordCount(const char* bytes, unsigned len
         if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
         return u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
     };
-    std::size_t count = 0;
+    TS_WordCount count;
     icu::UnicodeString word;
     for (int32_t i = 0; i < end;) {
         const int32_t start = i;
@@ -258,9 +358,10 @@ std::size_t TS_UnicodeConverter::CommonWordCount(const char* bytes, unsigned len
             continue;
         }
         if (!wide || letters < 2) continue;
+        ++count.words;
         word.setTo(text, start, i - start);
         word.toLower();
-        if (words(word)) ++count;
+        if (words(word)) ++count.common;
     }
     return count;
 }
@@ -278,6 +379,40 @@ bool TS_UnicodeConverter::EuroBesideNumbers(const char* bytes, std::size_t lengt
         any = true;
     }
     return any;
+}
+
+bool TS_UnicodeConverter::EuroOnlyDifference(const char* bytes, std::size_t length) {
+    static constexpr char kApart[] = "\xA6\xA8\xB4\xB8\xBC\xBD\xBE";
+    const char* end = bytes + length;
+    return std::find(bytes, end, '\xA4') != end &&
+           std::find_first_of(bytes, end, kApart, kApart + sizeof kApart - 1) == end;
+}
+
+bool TS_UnicodeConverter::Koi8uLetters(const char* bytes, std::size_t length) {
+    const auto ukrainian = [](unsigned char b) {
+        return b == 0xA4 || b == 0xA6 || b == 0xA7 || b == 0xAD || b == 0xB4 || b == 0xB6 || b == 0xB7 ||
+               b == 0xBD;
+    };
+    // KOI8-R's Cyrillic letters: 0xC0 to 0xFF, ё and Ё.
+    const auto cyrillic = [](unsigned char b) { return b >= 0xC0 || b == 0xA3 || b == 0xB3; };
+    // What stands between words: ASCII that is no letter or digit.
+    const auto apart = [](unsigned char b) {
+        return b < 0x80 && !((b | 0x20) >= 'a' && (b | 0x20) <= 'z') && !(b >= '0' && b <= '9');
+    };
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!ukrainian(at(i))) continue;
+        // A run of them (її is a word), beside a letter of the word it is
+        // in, or standing alone as one; box drawing stands beside more.
+        std::size_t end = i;
+        while (end < length && ukrainian(at(end))) ++end;
+        const bool first = i == 0;
+        const bool last = end == length;
+        if ((!first && cyrillic(at(i - 1))) || (!last && cyrillic(at(end)))) return true;
+        if ((first || apart(at(i - 1))) && (last || apart(at(end)))) return true;
+        i = end;
+    }
+    return false;
 }
 
 bool TS_UnicodeConverter::DecodesCleanly(const char* bytes, unsigned length, const HV_String& charset) {

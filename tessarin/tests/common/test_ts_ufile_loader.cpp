@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -424,14 +426,25 @@ TEST(TSUnicodeConverter, ChooseCharsetTakesTheDetectorsAnswer) {
 }
 
 // The words of a text choose its single-byte charset, with the example's
-// common-word lists loaded as a run loads them: a Russian text with an
-// English paragraph between its Russian ones in KOI8-R and windows-1251,
-// German in Mac Roman, a price list in ISO-8859-15 (its euro
-// signs beside numbers), all written for this test, each read as Python's
-// codec for its true charset reads it, and told as a guess that names the
-// detector's first where the words overrode it. The detector's first is the
-// charset read without the lists. A Latin-1 ¤ that stands beside no number
-// stays ISO-8859-1's, and a record file is chosen for in the same way.
+// common-word lists loaded as a run loads them, and the detector's answer
+// stands unless another charset is plainly right. All the texts are
+// written for these tests, each read as Python's codec for its true charset
+// reads it. A Russian text with an English paragraph between its Russian
+// ones in KOI8-R, windows-1251 and DOS code page 866, German in Mac Roman
+// and in code pages 437 and 850 (which give German the same letters, so the
+// tie keeps IBM437), Portuguese in code page 850 (whose ã and õ 437 has not)
+// are told as a guess that names the detector's first (the
+// charset read without the lists, which reads another text). Greek in
+// ISO-8859-7 and windows-1253, Turkish in windows-1254 and Slovak in
+// windows-1250 keep the detector's answer, though KOI8-R reads the Greek
+// and Mac Roman the Turkish with more common words (short Russian ones, and
+// a Spanish "mí" out of `M’`). Ukrainian in KOI8-U is read as KOI8-U, the
+// detector's KOI8-R named, and in windows-1251 as windows-1251. A price
+// list in ISO-8859-15 (its euro signs beside numbers), Latin-1 texts with a
+// lone ¤ and none of the bytes ISO-8859-15 reads otherwise, or the iconv
+// example `abcß€àç`, are read as ISO-8859-15, lists or none; a Latin-1 text
+// with ½ and a lone ¤ stays ISO-8859-1. A record file is chosen for in the
+// same way.
 class CharsetByWords : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -460,12 +473,22 @@ protected:
         TS_Settings::_language_common_words = {_words.get()};
         return r;
     }
+    // The common words of the file's bytes read in `charset`.
+    std::size_t CommonWords(const std::string& path, const char* charset) const {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const TS_LanguageCommonWords* list = _words.get();
+        const auto common = [list](const icu::UnicodeString& w) { return list->HoldsWord(w); };
+        const unsigned length = static_cast<unsigned>(bytes.size());
+        return TS_UnicodeConverter::CommonWordCount(bytes.data(), length, charset, common).common;
+    }
 
     std::unique_ptr<TS_LanguageCommonWords> _words;
 };
 
-// Prints, per file it writes, the name, the codec and the hex of the text
-// the codec decodes; the texts are written here, none is taken from a page.
+// Prints, per file it writes, the name, the codec it is written in, the
+// codec it is to be read as, and the hex of the text that codec decodes;
+// the texts are written here and in kArchiveTexts, none is taken from a page.
 const char* const kWordCharsetTexts = R"PY(
 import os, sys
 ru = ("Программа проверяет пароль пользователя и меняет его, если старый пароль введён верно. "
@@ -490,14 +513,22 @@ prices = ("Preisliste der B\u00e4ckerei am Markt\n"
           "Lieferung \u00fcber 20 \u20ac frei Haus.\n") * 3
 sign = ("Das Zeichen \u00a4 steht f\u00fcr eine W\u00e4hrung, die man nicht nennen will. "
         "Es wird heute kaum noch benutzt, obwohl es auf alten Schreibmaschinen zu finden war.\n") * 3
-samples = [("ru-koi8.txt", "koi8_r", ru), ("ru-1251.txt", "cp1251", ru), ("de-mac.txt", "mac_roman", de),
-           ("prices-15.txt", "iso8859_15", prices),
-           ("sign-latin1.txt", "latin_1", sign)]
-for name, codec, text in samples:
+samples = [("ru-koi8.txt", "koi8_r", "koi8_r", ru), ("ru-1251.txt", "cp1251", "cp1251", ru),
+           ("ru-866.txt", "cp866", "cp866", ru), ("de-mac.txt", "mac_roman", "mac_roman", de),
+           ("de-437.txt", "cp437", "cp437", de), ("de-850.txt", "cp850", "cp850", de),
+           ("pt-850.txt", "cp850", "cp850", pt),
+           ("el-8859-7.txt", "iso8859_7", "iso8859_7", el), ("el-1253.txt", "cp1253", "cp1253", el_1253),
+           ("tr-1254.txt", "cp1254", "cp1254", tr), ("sk-1250.txt", "cp1250", "cp1250", sk),
+           ("uk-koi8u.txt", "koi8_u", "koi8_u", uk), ("uk-1251.txt", "cp1251", "cp1251", uk),
+           ("prices-15.txt", "iso8859_15", "iso8859_15", prices),
+           ("sign-latin1.txt", "latin_1", "iso8859_15", sign),
+           ("iconv-15.txt", "iso8859_15", "iso8859_15", iconv_de),
+           ("half-latin1.txt", "latin_1", "latin_1", half_sign)]
+for name, codec, reading, text in samples:
     data = text.encode(codec)
     with open(os.path.join(sys.argv[1], name), "wb") as f:
         f.write(data)
-    print(name, codec, data.decode(codec).encode("utf-8").hex())
+    print(name, data.decode(reading).encode("utf-8").hex())
 with open(os.path.join(sys.argv[1], "ru-koi8.csv"), "wb") as f:
     f.write(("id,body\n" + "".join('%d,"%s"\n' % (i, line) for i, line in enumerate(ru.splitlines()) if line))
             .encode("koi8_r"))
@@ -505,43 +536,86 @@ with open(os.path.join(sys.argv[1], "ru-koi8.csv"), "wb") as f:
 
 TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
     ScratchDirectory dir("ts_loader");
-    const std::vector<std::string> lines =
-        test_support::outputLines(test_support::runPython(kWordCharsetTexts, {dir.path.string()}));
-    ASSERT_EQ(lines.size(), 5u);
-    const std::map<std::string, std::string> charsets = {
-        {"koi8_r", "KOI8-R"}, {"cp1251", "windows-1251"}, {"mac_roman", "macintosh"},
-        {"iso8859_15", "ISO-8859-15"}, {"latin_1", "ISO-8859-1"}};
+    const std::vector<std::string> lines = test_support::outputLines(test_support::runPython(
+        std::string(halvorn::test::kArchiveTexts) + kWordCharsetTexts, {dir.path.string()}));
+    // How each file is told: the charset the words chose over the
+    // detector's; the detector's, kept (with a charset whose common words
+    // outnumber its own, which the words did not let win); KOI8-U for the
+    // detector's KOI8-R; the euro's two lines.
+    enum class Told { kWords, kKept, kKoi8u, kEuroBeside, kEuroAlone };
+    struct Row {
+        Told told;
+        const char* charset;
+        const char* rival;
+    };
+    const std::map<std::string, Row> rows = {
+        {"ru-koi8.txt", {Told::kWords, "KOI8-R", nullptr}},
+        {"ru-1251.txt", {Told::kWords, "windows-1251", nullptr}},
+        {"ru-866.txt", {Told::kWords, "IBM866", nullptr}},
+        {"de-mac.txt", {Told::kWords, "macintosh", nullptr}},
+        {"de-437.txt", {Told::kWords, "IBM437", nullptr}},
+        {"de-850.txt", {Told::kWords, "IBM437", nullptr}},
+        {"pt-850.txt", {Told::kWords, "IBM850", nullptr}},
+        {"el-8859-7.txt", {Told::kKept, "ISO-8859-7", "KOI8-R"}},
+        {"el-1253.txt", {Told::kKept, "windows-1253", "KOI8-R"}},
+        {"tr-1254.txt", {Told::kKept, "windows-1254", "macintosh"}},
+        {"sk-1250.txt", {Told::kKept, "windows-1250", nullptr}},
+        {"uk-koi8u.txt", {Told::kKoi8u, "KOI8-U", nullptr}},
+        {"uk-1251.txt", {Told::kKept, "windows-1251", nullptr}},
+        {"prices-15.txt", {Told::kEuroBeside, "ISO-8859-15", nullptr}},
+        {"sign-latin1.txt", {Told::kEuroAlone, "ISO-8859-15", nullptr}},
+        {"iconv-15.txt", {Told::kEuroAlone, "ISO-8859-15", nullptr}},
+        {"half-latin1.txt", {Told::kKept, "ISO-8859-1", nullptr}},
+    };
+    ASSERT_EQ(lines.size(), rows.size());
     for (const std::string& line : lines) {
         std::istringstream fields(line);
-        std::string name, codec, hex;
-        fields >> name >> codec >> hex;
+        std::string name, hex;
+        fields >> name >> hex;
         SCOPED_TRACE(name);
+        const Row& row = rows.at(name);
         const std::string path = dir.file(name);
-        const std::string charset = charsets.at(codec);
         const Read before = WithoutLists(path);
         const Read r = Load(path);
         EXPECT_EQ(r.text, FromHex(hex));
         const std::string told = path + " is not UTF-8 text: it is read as ";
-        if (codec == "iso8859_15") {
-            // The euro decides, lists or none.
+        switch (row.told) {
+        case Told::kEuroBeside:
             EXPECT_EQ(r.errors,
                       path + ": \xC2\xA4 beside a number is read as \xE2\x82\xAC: the text is read as ISO-8859-15\n");
             EXPECT_EQ(before.errors, r.errors);
-            continue;
-        }
-        if (codec == "latin_1") {
-            EXPECT_EQ(r.errors, told + "ISO-8859-1\n");
+            break;
+        case Told::kEuroAlone:
+            EXPECT_EQ(r.errors, path + ": \xC2\xA4 is read as \xE2\x82\xAC: the text reads the same in "
+                                       "ISO-8859-1 but for it, and is read as ISO-8859-15\n");
             EXPECT_EQ(before.errors, r.errors);
-            continue;
+            break;
+        case Told::kKept:
+            EXPECT_EQ(r.errors, told + row.charset + "\n");
+            EXPECT_EQ(before.errors, r.errors);
+            // The detector's answer is kept where a count of words alone
+            // would have taken the rival.
+            if (row.rival != nullptr) {
+                EXPECT_GT(CommonWords(path, row.rival), CommonWords(path, row.charset));
+            }
+            break;
+        case Told::kKoi8u:
+            // ICU's detector has no KOI8-U; it names KOI8-R, lists or none.
+            EXPECT_EQ(r.errors, told + "KOI8-U (a guess; the detector's first was KOI8-R)\n");
+            EXPECT_EQ(before.errors, r.errors);
+            break;
+        case Told::kWords: {
+            // Without the lists the detector reads another charset, and the
+            // file does not read as the codec reads it.
+            const std::size_t named = before.errors.find_first_of(" \n", told.size());
+            const std::string first = before.errors.substr(told.size(), named - told.size());
+            ASSERT_EQ(before.errors.compare(0, told.size(), told), 0) << before.errors;
+            ASSERT_NE(first, row.charset) << before.errors;
+            EXPECT_NE(before.text, r.text);
+            EXPECT_EQ(r.errors, told + row.charset + " (a guess; the detector's first was " + first + ")\n");
+            break;
         }
-        // Without the lists the detector reads another charset, and the
-        // file does not read as the codec reads it.
-        const std::size_t named = before.errors.find_first_of(" \n", told.size());
-        const std::string first = before.errors.substr(told.size(), named - told.size());
-        ASSERT_EQ(before.errors.compare(0, told.size(), told), 0) << before.errors;
-        ASSERT_NE(first, charset) << before.errors;
-        EXPECT_NE(before.text, r.text);
-        EXPECT_EQ(r.errors, told + charset + " (a guess; the detector's first was " + first + ")\n");
+        }
     }
     // A record file: its charset is chosen from its records' words.
     LogCapture quiet;
@@ -551,6 +625,145 @@ TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
                                " is not UTF-8 text: it is read as KOI8-R (a guess; the detector's first was "),
               std::string::npos)
         << told.Text();
+}
+
+// A charset a file declares (an XML declaration's encoding on its first
+// line, an HTML <meta> charset in its first KiB) is read in, and told, when
+// its bytes read in it: Bulgarian feeds in windows-1251 and ISO-8859-5 (one
+// so short that the detector gives no answer), a Turkish page in
+// ISO-8859-9. UTF-8 stays UTF-8 whatever it declares, and a
+// 7-bit file is told nothing; "ISO-8859-1" over bytes 0x80 to 0x9F is read
+// as windows-1252, as browsers read it, untold. A declaration the bytes
+// contradict (UTF-8, or UTF-16, over windows-1251 bytes), or one of a
+// charset ICU does not know, is told and the charset detected as if none were declared. Each
+// text is read as Python's codec for its true charset reads it.
+TEST_F(CharsetByWords, ADeclaredCharsetIsReadWhenTheBytesReadInIt) {
+    ScratchDirectory dir("ts_loader");
+    const std::string python = test_support::runPython(std::string(halvorn::test::kArchiveTexts) + R"PY(
+import os, sys
+feed = bg_feed.replace("windows-1251", "%s")
+page = ('<html><head><meta http-equiv="Content-Type" content="text/html; charset=%s">\n<title>Liman</title>'
+        '</head><body><p>' + tr + '</p></body></html>\n')
+meta = '<!DOCTYPE html>\n<html><head><meta charset="%s"></head><body>\n%s</body></html>\n'
+short = ('<?xml version="1.0" encoding="ISO-8859-5"?>\n<rss version="2.0"><channel>'
+         '<title>Новини от пристанището</title><item><title>Пристанището отвори отново</title><link>https://example.org/1</link></item>'
+         '</channel></rss>\n')
+quotes = "\u201eDer Hafen\u201c \u2013 ein Bericht \u00fcber die Kr\u00e4ne und ihre Arbeit.\n"
+samples = [("bg-1251.xml", "cp1251", feed % "windows-1251"),
+           ("bg-8859-5.xml", "iso8859_5", feed % "ISO-8859-5"),
+           ("bg-short.xml", "iso8859_5", short),
+           ("tr-8859-9.html", "iso8859_9", page.replace("\u2018", "'").replace("\u2019", "'") % "iso-8859-9"),
+           ("bg-utf8.xml", "utf-8", feed % "windows-1251"),
+           ("ascii.html", "ascii", meta % ("koi8-r", "Harbour news.\n")),
+           ("de-1252.html", "cp1252", meta % ("ISO-8859-1", quotes)),
+           ("bg-says-utf8.xml", "cp1251", feed % "UTF-8"), ("bg-says-utf16.xml", "cp1251", feed % "UTF-16"),
+           ("bg-unknown.xml", "cp1251", feed % "x-harbour-7")]
+for name, codec, text in samples:
+    data = text.encode(codec)
+    with open(os.path.join(sys.argv[1], name), "wb") as f:
+        f.write(data)
+    print(name, data.decode(codec).encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    // What each file is told; the two declarations that do not hold are
+    // followed by the detector's line.
+    const std::map<std::string, std::string> told = {
+        {"bg-1251.xml", " declares windows-1251: it is read as windows-1251\n"},
+        {"bg-8859-5.xml", " declares ISO-8859-5: it is read as ISO-8859-5\n"},
+        {"bg-short.xml", " declares ISO-8859-5: it is read as ISO-8859-5\n"},
+        {"tr-8859-9.html", " declares iso-8859-9: it is read as ISO-8859-9\n"},
+        {"bg-utf8.xml", ""},
+        {"ascii.html", ""},
+        {"de-1252.html", ""},
+        {"bg-says-utf8.xml",
+         " declares UTF-8, but its bytes do not read as UTF-8: its charset is detected instead\n"},
+        {"bg-says-utf16.xml",
+         " declares UTF-16, but its bytes do not read as UTF-16: its charset is detected instead\n"},
+        {"bg-unknown.xml",
+         " declares x-harbour-7, a charset that cannot be read: its charset is detected instead\n"},
+    };
+    ASSERT_EQ(lines.size(), told.size()) << python;
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string name, hex;
+        fields >> name >> hex;
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        const Read r = Load(path);
+        EXPECT_EQ(r.text, FromHex(hex));
+        const std::string& expected = told.at(name);
+        if (name.compare(0, 8, "bg-says-") == 0 || name == "bg-unknown.xml") {
+            const Read detected = WithoutLists(path);
+            EXPECT_EQ(r.errors, path + expected + path + " is not UTF-8 text: it is read as windows-1251\n");
+            EXPECT_EQ(detected.errors, r.errors);
+        } else {
+            EXPECT_EQ(r.errors, expected.empty() ? "" : path + expected);
+        }
+    }
+    // The detector alone takes the short feed, mostly markup, for none of its
+    // answers: the declaration decides.
+    std::ifstream in(dir.file("bg-short.xml"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool guess = false;
+    EXPECT_EQ(TS_UnicodeConverter::ChooseCharset(bytes.data(), static_cast<unsigned>(bytes.size()), guess),
+              "windows-1252");
+    EXPECT_TRUE(guess);
+}
+
+// The rule by which a candidate replaces the detector's answer, at its
+// bounds (worked by hand from kOverrideWords 1, kOverrideShare 0.02 and
+// kListlessMargin 8): one common word of 50 or two of 100 do, one of 51,
+// two of 101 or none do not, nor as many as the first; against an answer in
+// a language without a list 16 of 100 and 8 of 50 do, 15 of 100, 16 of 101,
+// 7 of 10 and the Greek text's 21 of 263 under KOI8-R do not; the
+// windows-1252 fallback gives way to any candidate with more.
+TEST(TSUnicodeConverter, ACandidateReplacesTheDetectorsAnswerOnlyWhenPlainlyRight) {
+    using W = TS_UnicodeConverter::TS_WordCount;
+    const struct {
+        W candidate, first;
+        bool fallback, listless, replaces;
+    } cases[] = {
+        {{2, 100}, {0, 100}, false, false, true},    {{1, 50}, {0, 50}, false, false, true},
+        {{1, 51}, {0, 51}, false, false, false},     {{0, 10}, {0, 10}, false, false, false},
+        {{2, 101}, {0, 101}, false, false, false},   {{5, 100}, {5, 100}, false, false, false},
+        {{8, 50}, {0, 50}, false, true, true},       {{7, 10}, {0, 10}, false, true, false},
+        {{6, 100}, {5, 100}, false, false, true},    {{16, 100}, {0, 100}, false, true, true},
+        {{15, 100}, {0, 100}, false, true, false},   {{16, 101}, {0, 101}, false, true, false},
+        {{21, 263}, {0, 263}, false, true, false},   {{40, 100}, {5, 100}, false, true, false},
+        {{41, 100}, {5, 100}, false, true, true},    {{1, 1000}, {0, 1000}, true, false, true},
+        {{3, 10}, {3, 10}, true, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TS_UnicodeConverter::Overrides(c.candidate, c.first, c.fallback, c.listless), c.replaces)
+            << c.candidate.common << " of " << c.candidate.words << " against " << c.first.common
+            << (c.fallback ? " (fallback)" : "") << (c.listless ? " (no list)" : "");
+}
+
+// KOI8-U's eight letter bytes count inside a word or as one, never as the
+// box drawing KOI8-R reads them as between other box drawing; the euro is
+// the only difference when none of the seven other bytes is there.
+TEST(TSUnicodeConverter, Koi8uLettersAndTheLoneEuro) {
+    const struct {
+        const char* bytes;
+        bool koi8u;
+    } koi[] = {
+        {"\xCD\xA6\xD3\xD4\xCB\xD5", true},  // містку
+        {"\xD7\xA6\xD4\xC5\xD2 \xA6 \xC4\xCF\xD3\xD7\xA6\xC4", true},  // вітер і досвід
+        {"\xA6 \xD7\xC9", true},  // і ви
+        {"\xA7\xC8", true},  // їх
+        {"(\xA7\xA7)", true},  // (її)
+        {"\x80\xA4\xA7\x80", false},  // ─╓╖─
+        {"\xA0\xA0\xA4\xA0\xA0", false},  // ══╓══ in KOI8-R
+        {"\x80\xB6\x80 \xBD\x81", false},
+        {"\xF0\xD2\xC9\xD7\xC5\xD4 \xA3\xCA", false},  // привет ёй: no KOI8-U byte
+    };
+    for (const auto& k : koi)
+        EXPECT_EQ(TS_UnicodeConverter::Koi8uLetters(k.bytes, std::strlen(k.bytes)), k.koi8u) << Hex(k.bytes);
+    EXPECT_TRUE(TS_UnicodeConverter::EuroOnlyDifference("abc\xDF\xA4\xE0\xE7", 7));
+    EXPECT_FALSE(TS_UnicodeConverter::EuroOnlyDifference("\xBD l, \xA4", 6));
+    EXPECT_FALSE(TS_UnicodeConverter::EuroOnlyDifference("caf\xE9 \xB4\xA4", 7));
+    EXPECT_FALSE(TS_UnicodeConverter::EuroOnlyDifference("caf\xE9", 4));
 }
 
 // The charset fixtures of the input tests (their texts), written as text

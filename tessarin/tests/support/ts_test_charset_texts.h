@@ -5,6 +5,14 @@
 // (Latin-1, windows-1250 to 1258, KOI8-R); and `legacy_samples`, the lines
 // of a text per name and codec, in the East Asian charsets, ISO-2022, UTF-16
 // without a mark, windows-1250, Mac Roman and DOS code page 437.
+// `kArchiveTexts` holds prose for the archives' charsets, written for these
+// tests: Greek harbour news (`el`; `el_1253` adds a line with Ά and a dash,
+// which only windows-1253 has), Turkish with a quoted option (`tr`),
+// Slovak (`sk`), Ukrainian with і ї є ґ (`uk`), a Bulgarian feed that
+// declares windows-1251 (`bg_feed`), a German page quoting the iconv
+// example `abcß€àç` (`iconv_de`), a German Latin-1 text with ½ and a
+// lone ¤ (`half_sign`) and Portuguese with ã and õ (`pt`), which DOS code
+// page 850 has and 437 has not.
 #ifndef TESSARIN_TESTS_TS_TEST_CHARSET_TEXTS_H
 #define TESSARIN_TESTS_TS_TEST_CHARSET_TEXTS_H
 
@@ -54,6 +62,63 @@ legacy_samples = [("sjis", "shift_jis", [ja] * 20), ("eucjp", "euc_jp", [ja] * 2
                   ("big5", "big5", [tw] * 20), ("euckr", "euc_kr", [ko] * 20), ("jis", "iso2022_jp", [ja] * 20),
                   ("kr2022", "iso2022_kr", [ko] * 20), ("le", "utf-16-le", [en] * 20), ("be", "utf-16-be", [en] * 20),
                   ("cz", "cp1250", cs), ("mac", "mac_roman", [fr] * 20), ("dos", "cp437", [de] * 20)]
+)PY";
+
+inline const char* const kArchiveTexts = R"PY(
+el = ("Το λιμάνι της πόλης άνοιξε ξανά σήμερα το πρωί, μετά από τρεις ημέρες κακοκαιρίας. Οι πρώτοι γερανοί "
+      "άρχισαν να δουλεύουν λίγο μετά τις έξι, και τα φορτηγά πλοία που περίμεναν στα ανοιχτά μπήκαν ένα ένα "
+      "στον κόλπο. Σύμφωνα με τον διευθυντή του λιμένα, οι εργασίες θα συνεχιστούν όλη τη νύχτα, ώστε να "
+      "φορτωθούν τα εμπορεύματα που έμειναν στις αποθήκες. Οι λιμενεργάτες ζήτησαν περισσότερο προσωπικό και "
+      "καλύτερα μέτρα ασφαλείας, γιατί ο άνεμος παραμένει δυνατός και τα κύματα χτυπούν ακόμη τον μώλο.\n\n"
+      "Στην παραλία, οι ψαράδες έβγαλαν τις βάρκες τους στη στεριά και επισκεύαζαν τα δίχτυα. Ένας από "
+      "αυτούς είπε ότι η θάλασσα δεν ήταν ποτέ τόσο άγρια τον Οκτώβριο. Τα καφενεία γέμισαν από ναυτικούς "
+      "που περίμεναν νέα για τα δρομολόγια. Το πλοίο της γραμμής για τα νησιά θα αναχωρήσει αύριο το "
+      "μεσημέρι, αν το επιτρέψει ο καιρός, ενώ οι επιβάτες που έχασαν το ταξίδι τους θα μπορούν να αλλάξουν "
+      "τα εισιτήριά τους χωρίς χρέωση.\n\n"
+      "Ο δήμαρχος επισκέφθηκε το λιμάνι το απόγευμα και υποσχέθηκε ότι ο νέος κυματοθραύστης θα "
+      "ολοκληρωθεί πριν από το καλοκαίρι. Οι κάτοικοι της γειτονιάς ελπίζουν ότι το έργο θα προστατεύσει "
+      "επιτέλους τα σπίτια τους από τις πλημμύρες του χειμώνα. Μέχρι τότε, όπως είπε ένας παλιός ναύτης, "
+      "όλοι θα κοιτάζουν τον ουρανό πριν βγουν στη θάλασσα.\n\n"
+      "Το λιμεναρχείο ανακοίνωσε ακόμη ότι τα μικρά σκάφη δεν θα βγουν από τον κόλπο πριν από την Πέμπτη. "
+      "Οι έμποροι της αγοράς, που περίμεναν φρέσκο ψάρι, έκλεισαν νωρίς τα μαγαζιά τους, ενώ στο σχολείο "
+      "της συνοικίας τα παιδιά ζωγράφισαν καράβια και γλάρους για τη γιορτή του Σαββάτου. Η πόλη, όπως "
+      "κάθε φθινόπωρο, μετρά τις ζημιές της και ετοιμάζεται για τον επόμενο χειμώνα.\n")
+el_1253 = el + "\u0386ρθρο του ανταποκριτή μας \u2013 Πειραιάς, Οκτώβριος.\n"
+tr = ("Limandaki vinçler sabahın erken saatlerinde çalışmaya başladı. Gemilerden indirilen yükler büyük "
+      "depolara taşındı ve işçiler öğle yemeğine kadar hiç durmadı. Kullanıcının dosyayı değiştirme izni "
+      "yoksa program bir hata iletisi gösterir. Örneğin \u2018--block-size=M\u2019 yazılırsa boyutlar "
+      "megabayt olarak gösterilir. Bu seçenek kullanılırsa alt dizinlerdeki bütün dosyalar da işlenir; bunu "
+      "yapmadan önce iyice düşünmek gerekir. Şehrin belediye başkanı yeni rıhtımın yazdan önce bitirileceğini "
+      "söyledi. Balıkçılar teknelerini kıyıya çekti ve ağlarını onardı. Rüzgâr hâlâ güçlüydü, ama akşama "
+      "doğru dalgalar yatıştı ve kahvehaneler denizcilerle doldu.\n")
+sk = ("Žeriavy v prístave začali pracovať skoro ráno. Robotníci vykladali lode až do obeda a potom odniesli "
+      "ťažké debny do skladu. Ak používateľ nemá právo meniť súbor, program vypíše chybové hlásenie. Táto "
+      "voľba spracuje aj všetky súbory v podadresároch, preto si to treba vopred dobre rozmyslieť. Starosta "
+      "mesta sľúbil, že nové mólo bude hotové ešte pred letom. Rybári vytiahli člny na breh a opravovali "
+      "siete. Ťahali ich pomaly, lebo vietor bol stále silný a vlny ešte búšili do móla.\n")
+uk = ("Крани в порту почали працювати рано вранці. Робітники розвантажували кораблі до обіду, і вітер не "
+      "стихав. Якщо користувач не має права змінювати файл, програма виводить повідомлення про помилку. Ця "
+      "опція обробляє також усі файли в підкаталогах, тому це слід добре обміркувати. Міський голова "
+      "пообіцяв, що новий причал буде готовий ще до літа. Рибалки витягли човни на берег і лагодили сітки. "
+      "Їхні родини чекали на них удома, а ґанок старої хати був повний людей. Є надія, що завтра погода "
+      "покращиться, і кораблі знову вийдуть у море.\n")
+bg = ("Пристанището на града отвори отново днес сутринта след три дни буря. Първите кранове започнаха работа "
+      "малко след шест часа, а товарните кораби, които чакаха в залива, влязоха един след друг. Според "
+      "директора на пристанището работата ще продължи цяла нощ, за да бъдат натоварени стоките от складовете.")
+bg_feed = ('<?xml version="1.0" encoding="windows-1251"?>\n<rss version="2.0"><channel>\n'
+           '<title>Новини от пристанището</title>\n<item><title>Пристанището отвори отново</title>\n'
+           '<description>' + bg + '</description></item>\n</channel></rss>\n')
+iconv_de = ("Beispiel: Die Eingabe wird aus der Kodierung ISO-8859-15 in die gew\u00fcnschte Kodierung umgewandelt.\n"
+            "    echo abc\u00df\u20ac\u00e0\u00e7 | iconv -f ISO-8859-15 -t UTF-8\n"
+            "Das Programm liest die Zeichen und schreibt sie in der Zielkodierung; f\u00fcr ein Zeichen, das dort "
+            "fehlt, gibt es eine Fehlermeldung.\n")
+pt = ("O programa n\u00e3o altera os ficheiros que j\u00e1 est\u00e3o abertos, e as op\u00e7\u00f5es s\u00e3o lidas "
+      "da linha de comando. Quando n\u00e3o h\u00e1 permiss\u00e3o, a opera\u00e7\u00e3o \u00e9 recusada e uma mensagem "
+      "de erro \u00e9 mostrada ao utilizador. As altera\u00e7\u00f5es s\u00e3o gravadas s\u00f3 no fim, para que nada "
+      "se perca se a m\u00e1quina desligar.\n")
+half_sign = ("F\u00fcr den Teig braucht man \u00bd Liter Milch, zwei Eier und etwas Zucker. Das alte Zeichen "
+             "\u00a4 stand fr\u00fcher f\u00fcr eine W\u00e4hrung, die man nicht nennen wollte; heute sieht man "
+             "es kaum noch.\n") * 2
 )PY";
 
 }  // namespace test

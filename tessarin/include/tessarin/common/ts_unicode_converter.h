@@ -136,43 +136,84 @@ public:
     // Whether a word (lower case, two letters or more, not all ASCII) is a
     // common word of a language: the charset choice counts such words.
     using TS_WordTest = std::function<bool(const icu::UnicodeString& word)>;
+    // Whether the language the detector names (an ISO 639-1 code, "ru",
+    // "el") has a common-word list, so that its text's words are counted.
+    using TS_ListedLanguage = std::function<bool(const char* language)>;
+    // How an ISO-8859-15 reading of 0xA4 as the euro sign was decided.
+    enum class TS_Euro {
+        kNone,
+        kBesideNumbers,  // every 0xA4 stands beside a digit (EuroBesideNumbers)
+        kOnlyDifference, // no other byte reads apart from ISO-8859-1 (EuroOnlyDifference)
+    };
     // What ChooseCharset chose.
     struct TS_CharsetChoice {
         HV_String charset;
         bool guess = true;
         // The charset the detector's answers alone give, when the words of
-        // the text chose another; empty otherwise.
+        // the text (or KOI8-U's letters) chose another; empty otherwise.
         HV_String first;
-        // ISO-8859-15 was taken over ISO-8859-1 for the 0xA4 bytes beside
-        // numbers (EuroBesideNumbers).
-        bool euro = false;
+        // ISO-8859-15 was taken over ISO-8859-1 for its euro sign.
+        TS_Euro euro = TS_Euro::kNone;
     };
-    // The charset to read bytes that are not UTF-8 and carry no mark with:
-    // the first of the detector's answers rated at least kMinConfidence that
-    // is not a Unicode one, nor an ISO-2022 one when a byte is above 0x7F,
-    // and that ICU can decode (single-byte and East Asian multi-byte
-    // charsets alike), otherwise windows-1252. When that is a single-byte
-    // charset and `words` is given, the bytes are decoded in each single-byte
-    // answer rated at least kCandidateConfidence and in windows-1252,
-    // ISO-8859-1, ISO-8859-15 and Mac Roman ("macintosh"); the one under
-    // which the most words of the text pass `words` is taken, the detector's
-    // on a tie. ISO-8859-1 gives way to ISO-8859-15, which decodes every
-    // word as it does, when EuroBesideNumbers. `guess` is set when no answer
-    // reached the confidence, the words chose another charset than the
-    // detector's, or the bytes do not decode cleanly in the charset taken
-    // (DecodesCleanly).
-    static TS_CharsetChoice ChooseCharset(const char* bytes, unsigned length, const TS_WordTest& words);
+    // The words under one charset: the common ones, and all the words
+    // CommonWordCount looks up (two letters or more, one not ASCII).
+    struct TS_WordCount {
+        std::size_t common = 0;
+        std::size_t words = 0;
+    };
+    // The charset to read bytes that are not UTF-8 and carry no mark with.
+    // The detector's first: the first of its answers rated at least
+    // kMinConfidence that is not a Unicode one, nor an ISO-2022 one when a
+    // byte is above 0x7F, and that ICU can decode (single-byte and East
+    // Asian multi-byte charsets alike), otherwise windows-1252 (a guess).
+    // When that is a single-byte charset and `words` is given, the bytes
+    // are also decoded in each single-byte answer rated at least
+    // kCandidateConfidence and in kWordCandidates; a candidate replaces the
+    // first only when it is plainly right (Overrides), the one with the most
+    // common words when several are, the earlier on a tie. KOI8-R gives way
+    // to KOI8-U when its text holds KOI8-U's letters (Koi8uLetters), and
+    // ISO-8859-1 to ISO-8859-15 when their words are the same and
+    // EuroBesideNumbers or EuroOnlyDifference. `listed` tells which of the
+    // detector's languages have lists (empty: all have). `guess` is set when no
+    // answer reached the confidence, the words or letters chose another
+    // charset than the detector's, or the bytes do not decode cleanly in the
+    // charset taken (DecodesCleanly).
+    static TS_CharsetChoice ChooseCharset(const char* bytes, unsigned length, const TS_WordTest& words,
+                                          const TS_ListedLanguage& listed);
     // The same without a word test: the charset, `guess` as above.
     static HV_String ChooseCharset(const char* bytes, unsigned length, bool& guess);
+    // Whether a candidate with `candidate` words replaces a detector's
+    // first answer with `first` (the word test's rule): the candidate
+    // decodes cleanly wherever the first does (checked before), and has at
+    // least kOverrideWords common words, at least kOverrideShare of the
+    // words it looked up, and more than the first. When the detector's
+    // answer names a language without a list (`listless`), whose words the
+    // first cannot count, each of the three holds kListlessMargin times
+    // over. The windows-1252 fallback (`fallback`: no answer) is replaced
+    // by any candidate with more common words.
+    static bool Overrides(const TS_WordCount& candidate, const TS_WordCount& first, bool fallback,
+                          bool listless);
     // How many words of two letters or more that are not all ASCII the
-    // bytes decoded in `charset` give that pass `words` (lower-cased; a word
-    // is a run of letters and combining marks).
-    static std::size_t CommonWordCount(const char* bytes, unsigned length, const char* charset,
-                                       const TS_WordTest& words);
+    // bytes decoded in `charset` give (lower-cased; a word is a run of
+    // letters and combining marks), and how many of them pass `words`.
+    static TS_WordCount CommonWordCount(const char* bytes, unsigned length, const char* charset,
+                                        const TS_WordTest& words);
     // Whether the bytes hold 0xA4 (ISO-8859-1's currency sign, ISO-8859-15's
     // euro sign) and every one stands beside a digit, directly or with one
     // blank (space or no-break space) between: "12 \xA4", "\xA412".
     static bool EuroBesideNumbers(const char* bytes, std::size_t length);
+    // Whether the bytes hold 0xA4 and none of the other bytes that
+    // ISO-8859-1 and ISO-8859-15 read apart (0xA6, 0xA8, 0xB4, 0xB8, 0xBC,
+    // 0xBD, 0xBE: ¦ ¨ ´ ¸ ¼ ½ ¾ against Š š Ž ž Œ œ Ÿ): the text reads the
+    // same in both but for its ¤, which running text all but never holds
+    // and the euro often is.
+    static bool EuroOnlyDifference(const char* bytes, std::size_t length);
+    // Whether bytes read as KOI8-R hold one of the eight bytes at which
+    // KOI8-U has Ukrainian letters (0xA4, 0xA6, 0xA7, 0xAD, 0xB4, 0xB6,
+    // 0xB7, 0xBD: є і ї ґ Є І Ї Ґ) and KOI8-R box drawing, inside a word
+    // (a run of them beside a Cyrillic letter) or as one (between blanks or
+    // punctuation: і, є, її are words).
+    static bool Koi8uLetters(const char* bytes, std::size_t length);
     // Whether a character read in a chosen charset would be no text: a
     // control other than tab, line ends, form feed, backspace, escape and
     // the shifts SI and SO (which terminals read), or a C1 control, which
@@ -205,6 +246,24 @@ public:
     // The confidence from which a single-byte answer is tried by its words
     // (below kMinConfidence).
     static constexpr int32_t kCandidateConfidence = 10;
+    // The single-byte charsets the detector has no recognizer for, or whose
+    // texts it takes for another, tried by their words beside its answers;
+    // IBM437 before IBM850, which give German the same letters.
+    static constexpr const char* kWordCandidates[] = {"windows-1252", "ISO-8859-1", "ISO-8859-15",
+                                                      "macintosh",    "IBM866",     "IBM437",
+                                                      "IBM850"};
+    // What a candidate needs to replace the detector's answer (Overrides).
+    // Real text in a listed language gives at least 2 % of its words
+    // (French, whose common words are seldom accented, the least); a short
+    // French or Italian page may hold a single accented common word, which
+    // the detector's answer, when right and listed, counts as well.
+    // Accidental matches of one word were all against answers in languages
+    // without a list, which the margin below keeps.
+    static constexpr std::size_t kOverrideWords = 1;
+    static constexpr double kOverrideShare = 0.02;
+    // Against an answer in a language without a list: a wrong Cyrillic
+    // reading of Greek prose matches up to 8 % of its words.
+    static constexpr std::size_t kListlessMargin = 8;
 };
 
 }  // namespace halvorn
