@@ -249,13 +249,15 @@ enum class Declaration {
 // the first; a 7-bit text with ISO-2022 escapes in that ISO-2022 charset;
 // the charset the text declares, when its bytes read in it; else the one
 // TS_UnicodeConverter::ChooseCharset chooses for the sample, with the
-// detector's own when the words chose another, and how the euro decided.
+// detectors' answers that read it otherwise, and how the euro decided.
 struct Choice {
     HV_String charset;
     bool guess = false;
     std::uint64_t replaced = 0;
     std::uint64_t line = 0;
-    HV_String first;
+    HV_String detected;  // the detectors' charset, when the words or letters chose another
+    HV_String icu;     // ICU's detector's answer, where the text reads otherwise in it
+    HV_String second;  // uchardet's, where the text reads otherwise in it than in both
     TS_UnicodeConverter::TS_Euro euro = TS_UnicodeConverter::TS_Euro::kNone;
     HV_String declared;  // as the file writes it
     Declaration declaration = Declaration::kNone;
@@ -358,10 +360,17 @@ std::string DeclaredCharset(const char* head, std::size_t length) {
 }
 
 // The name a declared charset is read by (its MIME name, else its IANA
-// one), with `known` false when ICU has no converter for it. Empty for a
+// one; a TS_CharsetTable's own), with `known` false when neither ICU nor a
+// table reads it. Empty for a
 // known one that reads ASCII bytes as other characters (EBCDIC, UTF-16),
 // which a declaration written in ASCII cannot be in.
 HV_String DeclaredConverter(const std::string& declared, bool& known) {
+    // The charsets read from a table (ISO-8859-16, which ICU lacks), by the
+    // table's name.
+    if (const TS_CharsetTable* table = TS_CharsetTable::Find(declared.c_str())) {
+        known = true;
+        return HV_String(table->Name());
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(declared.c_str(), &status),
                                                                  ucnv_close);
@@ -451,7 +460,9 @@ Choice ChooseCharset(const char* head, std::size_t headLength, const char* sampl
         sample, static_cast<unsigned>(sampleLength), CommonWordTest(), ListedLanguageTest());
     choice.charset = chosen.charset;
     choice.guess = chosen.guess;
-    choice.first = chosen.first;
+    choice.detected = chosen.detected;
+    choice.icu = chosen.icu;
+    choice.second = chosen.second;
     choice.euro = chosen.euro;
     return choice;
 }
@@ -489,8 +500,11 @@ void TellCharset(const HV_String& path, const Choice& choice) {
                                       "for it, and is read as " +
                                       choice.charset);
     } else if (!choice.charset.empty()) {
-        const std::string guess =
-            choice.first.empty() ? " (a guess)" : " (a guess; the detector's first was " + choice.first + ")";
+        // The detectors' answers that read the text otherwise.
+        std::string others;
+        if (!choice.icu.empty()) others = "ICU's detector gave " + choice.icu;
+        if (!choice.second.empty()) others += (others.empty() ? "uchardet gave " : ", uchardet ") + choice.second;
+        const std::string guess = others.empty() ? " (a guess)" : " (a guess; " + others + ")";
         TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + choice.charset +
                                       (choice.guess ? guess : ""));
     } else if (choice.replaced > 0) {
@@ -501,6 +515,16 @@ void TellCharset(const HV_String& path, const Choice& choice) {
                                                 " bytes that are not UTF-8 are read as U+FFFD, the first of them "
                                                 "on this line"));
     }
+}
+
+// BinaryShare in the charset chosen, or in the detectors' charset when the
+// words chose another and it finds more: the words of random bytes read in
+// a charset that defines every byte (DOS code page 866) do not make them
+// text.
+double ChoiceBinaryShare(const char* bytes, std::size_t length, const Choice& choice) {
+    const double share = TS_UFileLoader::BinaryShare(bytes, length, choice.charset);
+    return choice.detected.empty() ? share
+                                   : std::max(share, TS_UFileLoader::BinaryShare(bytes, length, choice.detected));
 }
 
 // Tells the user that a file without a mark is read as UTF-16.
@@ -846,7 +870,7 @@ void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::
     // A text that starts with many zero bytes, control characters or
     // bytes its charset leaves undefined is binary data, not text: it
     // is refused before a zero byte could cut it.
-    const double share = records ? 0 : BinaryShare(bytes, count, choice.charset);
+    const double share = records ? 0 : ChoiceBinaryShare(bytes, count, choice);
     if (share > kBinaryShare) RefuseBinary(path, share, choice.charset);
     if (zero != nullptr && text < kZeroByteWindow)
         TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
@@ -997,9 +1021,10 @@ void TS_UFileLoader::LoadText(const HV_String& path, TS_UString& target, const T
                     zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - raw.data()) : raw.size();
                 TS_Utf8Tally tally;
                 tally.Feed(raw.data(), text);
-                charset = ChooseCharset(raw.data(), text, tally).charset;
+                const Choice choice = ChooseCharset(raw.data(), text, tally);
+                charset = choice.charset;
                 // Binary data is refused from its start: nothing more is read.
-                if (BinaryShare(raw.data(), raw.size(), charset) > kBinaryShare) break;
+                if (ChoiceBinaryShare(raw.data(), raw.size(), choice) > kBinaryShare) break;
             }
             unit = TS_UnicodeConverter::UnitBytes(charset);
             big = TS_UnicodeConverter::BigEndian(charset);

@@ -2,7 +2,12 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uloc.h>
+#include <unicode/ulocdata.h>
 #include <unicode/ucsdet.h>
+#include <unicode/uniset.h>
+#include <unicode/uset.h>
 #include <uchardet.h>
 
 #include <algorithm>
@@ -12,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -83,18 +89,11 @@ const ByteReading& BytesRead(const char* charset) {
     if (found != known.end()) return found->second;
     ByteReading& reading = known[charset];
     reading.fill(kNoText);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset, &status));
-    if (U_FAILURE(status) || !converter) return reading;
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    for (unsigned b = 0; b <= 0xFF && U_SUCCESS(status); ++b) {
-        const char byte = static_cast<char>(b);
-        UChar unit[4];
-        UErrorCode one = U_ZERO_ERROR;
-        ucnv_resetToUnicode(converter.get());
-        const int32_t n = ucnv_toUChars(converter.get(), unit, 4, &byte, 1, &one);
-        if (U_SUCCESS(one) && n == 1 && !TS_UnicodeConverter::ControlCharacter(unit[0])) reading[b] = unit[0];
-    }
+    char16_t read[256];
+    if (!TS_UnicodeConverter::ReadBytes(charset, read)) return reading;
+    for (unsigned b = 0; b <= 0xFF; ++b)
+        if (read[b] != TS_CharsetTable::kUndefined && !TS_UnicodeConverter::ControlCharacter(read[b]))
+            reading[b] = read[b];
     return reading;
 }
 
@@ -187,6 +186,13 @@ bool TS_UnicodeConverter::ControlCharacter(UChar32 c) {
 TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length,
                                                                           const TS_WordTest& words,
                                                                           const TS_ListedLanguage& listed) {
+    return ChooseCharset(bytes, length, words, listed, SecondDetector(bytes, length));
+}
+
+TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length,
+                                                                          const TS_WordTest& words,
+                                                                          const TS_ListedLanguage& listed,
+                                                                          const HV_String& second) {
     TS_CharsetChoice choice;
     choice.charset = "windows-1252";
     bool singleByte = true;
@@ -195,6 +201,9 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
     // The single-byte charsets tried by their words, the detector's first
     // answer first.
     std::vector<std::string> candidates;
+    // Without an answer at kMinConfidence, the detector's best single-byte
+    // one from kCandidateConfidence.
+    std::string below;
     const bool eightBit = HighBytes(bytes, length);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
@@ -222,23 +231,90 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
             const char* named = ucsdet_getLanguage(matches[i], &one);
             if (U_SUCCESS(one) && named != nullptr) language = named;
         } else if (oneByte && confidence >= kCandidateConfidence) {
+            if (choice.guess && below.empty()) below = name;
             candidates.push_back(name);
         }
     }
-    if (!singleByte || !eightBit) {
+    const bool answered = !choice.guess;
+    // What ICU's detector gave, as the user is told it: its windows-1252
+    // without an answer.
+    const HV_String icu = choice.charset;
+
+    // uchardet's answer, in the windows charset of its letters over bytes
+    // 0x80 to 0x9F, counts where it reads the text cleanly.
+    HV_String other = second.empty() ? second : WindowsTwin(bytes, length, second);
+    if (!other.empty() && !DecodesCleanly(bytes, length, other)) other.clear();
+    // Where it and ICU's answer, or without one ICU's best below it, read
+    // the text alike, the two agree.
+    const HV_String voice = answered ? icu : HV_String(below);
+    const bool agreed = !other.empty() && !voice.empty() && ReadAlike(bytes, length, voice, other);
+    if (agreed && !answered) {
+        choice.charset = voice;
+        choice.guess = false;
+    } else if (!other.empty() && !agreed && !ReadAlike(bytes, length, choice.charset, other)) {
+        // The two disagree. ICU's answer that leaves bytes undefined or
+        // reads them as controls gives way; otherwise the reading of which
+        // more of the characters that are not ASCII are letters of one
+        // language (ICU's own answers first, which keep a tie).
+        HV_String chosen = other;
+        if (DecodesCleanly(bytes, length, choice.charset)) {
+            std::vector<HV_String> own;
+            if (!answered && !below.empty() && !ReadAlike(bytes, length, below, choice.charset)) own.push_back(below);
+            own.push_back(choice.charset);
+            std::size_t best = 0;
+            double share = -1;
+            for (std::size_t k = 0; k < own.size(); ++k) {
+                const double s = OneLanguageShare(bytes, length, own[k]);
+                if (s > share) {
+                    share = s;
+                    best = k;
+                }
+            }
+            if (OneLanguageShare(bytes, length, other) <= share) chosen = own[best];
+        }
+        choice.charset = chosen;
+        choice.guess = true;
+        bool oneByte = true;
+        if (chosen == other && Decodable(other.c_str(), oneByte)) singleByte = oneByte;
+        // ICU's language is that of its own answer.
+        if (chosen != icu) language.clear();
+    }
+    // uchardet's single-byte answer joins the candidates the words try.
+    char16_t readingOfOther[256];
+    if (!other.empty() && ReadBytes(other, readingOfOther) &&
+        std::none_of(candidates.begin(), candidates.end(),
+                     [&](const std::string& c) { return ucnv_compareNames(c.c_str(), other.c_str()) == 0; }))
+        candidates.push_back(other);
+
+    // Names ICU's and uchardet's answers where they read the text otherwise
+    // than the charset taken (and uchardet's than ICU's).
+    const auto finish = [&]() {
+        if (!ReadAlike(bytes, length, icu, choice.charset)) choice.icu = icu;
+        if (!other.empty() && !ReadAlike(bytes, length, other, choice.charset) &&
+            !ReadAlike(bytes, length, other, icu))
+            choice.second = second;
+        // A charset that leaves bytes of the text undefined, or reads them
+        // as control characters, is no better than a guess.
         if (!choice.guess && !DecodesCleanly(bytes, length, choice.charset)) choice.guess = true;
         return choice;
-    }
-    const bool fallback = choice.guess;
+    };
+    if (!singleByte || !eightBit) return finish();
+    const HV_String detected = choice.charset;
+    // Without an answer, ICU's windows-1252 gives way to any charset with
+    // more common words.
+    const bool fallback = !answered && !agreed && choice.charset == icu;
     for (const char* name : kWordCandidates)
         if (std::none_of(candidates.begin(), candidates.end(),
                          [name](const std::string& c) { return ucnv_compareNames(c.c_str(), name) == 0; }))
             candidates.push_back(name);
-    // Without a detector's answer its fallback, windows-1252, comes first.
-    if (fallback) {
-        const auto windows = std::find(candidates.begin(), candidates.end(), "windows-1252");
-        std::rotate(candidates.begin(), windows, windows + 1);
-    }
+    // The charset the detectors chose comes first.
+    const auto taken = std::find_if(candidates.begin(), candidates.end(), [&](const std::string& c) {
+        return ucnv_compareNames(c.c_str(), choice.charset.c_str()) == 0;
+    });
+    if (taken == candidates.end())
+        candidates.insert(candidates.begin(), choice.charset);
+    else
+        std::rotate(candidates.begin(), taken, taken + 1);
     const std::bitset<256> present = BytesIn(bytes, length);
     std::vector<const ByteReading*> readings;
     for (const std::string& c : candidates) readings.push_back(&BytesRead(c.c_str()));
@@ -277,7 +353,6 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
             if (best == 0 || counts[c].common > counts[best].common) best = c;
         }
         if (best != 0) {
-            choice.first = choice.charset;
             choice.charset = candidates[best];
             choice.guess = true;
         }
@@ -285,7 +360,6 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
     // KOI8-U is KOI8-R with Ukrainian letters in place of eight of its box
     // drawing characters, which no word holds.
     if (ucnv_compareNames(choice.charset.c_str(), "KOI8-R") == 0 && Koi8uLetters(bytes, length)) {
-        if (choice.first.empty()) choice.first = choice.charset;
         choice.charset = "KOI8-U";
         choice.guess = true;
     }
@@ -300,15 +374,108 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
             choice.euro = TS_Euro::kBesideNumbers;
         else if (EuroOnlyDifference(bytes, length))
             choice.euro = TS_Euro::kOnlyDifference;
-        if (choice.euro != TS_Euro::kNone) {
-            choice.charset = "ISO-8859-15";
-            choice.first.clear();
-        }
+        if (choice.euro != TS_Euro::kNone) choice.charset = "ISO-8859-15";
     }
-    // A charset that leaves bytes of the text undefined, or reads them as
-    // control characters, is no better than a guess.
-    if (!choice.guess && !DecodesCleanly(bytes, length, choice.charset)) choice.guess = true;
-    return choice;
+    if (choice.charset != detected) choice.detected = detected;
+    return finish();
+}
+
+HV_String TS_UnicodeConverter::WindowsTwin(const char* bytes, std::size_t length, const HV_String& charset) {
+    // The ISO charsets whose windows charset has the same letters, and
+    // quotes, dashes and letters in 0x80 to 0x9F where they have C1 controls.
+    static const struct {
+        const char* iso;
+        const char* windows;
+    } kTwins[] = {{"ISO-8859-1", "windows-1252"},  {"ISO-8859-2", "windows-1250"},  {"ISO-8859-7", "windows-1253"},
+                  {"ISO-8859-8", "windows-1255"},  {"ISO-8859-8-I", "windows-1255"}, {"ISO-8859-9", "windows-1254"},
+                  {"ISO-8859-13", "windows-1257"}, {"TIS-620", "windows-874"},       {"ISO-8859-11", "windows-874"}};
+    const bool c1 = std::any_of(bytes, bytes + length, [](char b) {
+        return static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) <= 0x9F;
+    });
+    if (!c1) return charset;
+    for (const auto& twin : kTwins)
+        if (ucnv_compareNames(charset.c_str(), twin.iso) == 0)
+            return DecodesCleanly(bytes, static_cast<unsigned>(length), twin.windows) ? HV_String(twin.windows)
+                                                                                      : charset;
+    return charset;
+}
+
+bool TS_UnicodeConverter::ReadAlike(const char* bytes, std::size_t length, const HV_String& a, const HV_String& b) {
+    if (ucnv_compareNames(a.c_str(), b.c_str()) == 0) return true;
+    char16_t first[256];
+    char16_t other[256];
+    if (ReadBytes(a, first) && ReadBytes(b, other)) {
+        const std::bitset<256> present = BytesIn(bytes, length);
+        for (std::size_t c = 0; c < 256; ++c)
+            if (present[c] && first[c] != other[c]) return false;
+        return true;
+    }
+    icu::UnicodeString one;
+    icu::UnicodeString two;
+    Decode(one, bytes, length, a.c_str());
+    Decode(two, bytes, length, b.c_str());
+    return one == two;
+}
+
+namespace {
+
+// The letters of each language ICU has locale data for, by language and
+// script (Serbian's Cyrillic and Latin apart), upper and lower case; read
+// once a run.
+const std::vector<icu::UnicodeSet>& LanguageLetters() {
+    static const std::vector<icu::UnicodeSet> sets = [] {
+        std::vector<icu::UnicodeSet> found;
+        std::set<std::string> seen;
+        for (int32_t i = 0, n = uloc_countAvailable(); i < n; ++i) {
+            const char* locale = uloc_getAvailable(i);
+            char language[ULOC_LANG_CAPACITY] = {};
+            char script[ULOC_SCRIPT_CAPACITY] = {};
+            UErrorCode status = U_ZERO_ERROR;
+            uloc_getLanguage(locale, language, sizeof language, &status);
+            uloc_getScript(locale, script, sizeof script, &status);
+            if (U_FAILURE(status) || !seen.insert(std::string(language) + "_" + script).second) continue;
+            std::unique_ptr<ULocaleData, void (*)(ULocaleData*)> data(ulocdata_open(locale, &status), ulocdata_close);
+            std::unique_ptr<USet, void (*)(USet*)> letters(uset_openEmpty(), uset_close);
+            if (U_FAILURE(status) || !data || !letters) continue;
+            ulocdata_getExemplarSet(data.get(), letters.get(), USET_CASE_INSENSITIVE, ULOCDATA_ES_STANDARD, &status);
+            if (U_SUCCESS(status)) found.push_back(*icu::UnicodeSet::fromUSet(letters.get()));
+        }
+        return found;
+    }();
+    return sets;
+}
+
+}  // namespace
+
+double TS_UnicodeConverter::OneLanguageShare(const char* bytes, std::size_t length, const HV_String& charset) {
+    icu::UnicodeString text;
+    Decode(text, bytes, length, charset.c_str());
+    // Combining marks count with their letters: Vietnamese tone marks
+    // composed, Hebrew points left out.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* composed = icu::Normalizer2::getNFCInstance(status);
+    if (U_SUCCESS(status)) {
+        icu::UnicodeString normal = composed->normalize(text, status);
+        if (U_SUCCESS(status)) text = std::move(normal);
+    }
+    std::map<UChar32, std::size_t> characters;
+    std::size_t total = 0;
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        i += U16_LENGTH(c);
+        if (c < 0x80 || u_isUWhiteSpace(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0) continue;
+        ++characters[c];
+        ++total;
+    }
+    if (total == 0) return 1;
+    std::size_t best = 0;
+    for (const icu::UnicodeSet& letters : LanguageLetters()) {
+        std::size_t covered = 0;
+        for (const auto& [c, count] : characters)
+            if (u_isalpha(c) && letters.contains(c)) covered += count;
+        best = std::max(best, covered);
+    }
+    return static_cast<double>(best) / static_cast<double>(total);
 }
 
 bool TS_UnicodeConverter::Overrides(const TS_WordCount& candidate, const TS_WordCount& first, bool fallback,
@@ -361,6 +528,10 @@ TS_UnicodeConverter::TS_WordCount TS_UnicodeConverter::CommonWordCount(const cha
         ++count.words;
         word.setTo(text, start, i - start);
         word.toLower();
+        // Romanian's comma-below ș and ț (ISO-8859-16's) and the cedilla ş
+        // and ţ that the charsets without them gave it spell one word.
+        word.findAndReplace(icu::UnicodeString(u'\u0219'), icu::UnicodeString(u'\u015F'));
+        word.findAndReplace(icu::UnicodeString(u'\u021B'), icu::UnicodeString(u'\u0163'));
         if (words(word)) ++count.common;
     }
     return count;
@@ -678,23 +849,41 @@ void TS_UnicodeConverter::Decode(icu::UnicodeString& target, const char* bytes, 
 }
 
 bool TS_UnicodeConverter::ReadBytes(const HV_String& charset, char16_t (&readings)[256]) {
-    if (const TS_CharsetTable* table = TS_CharsetTable::Find(charset)) {
-        for (unsigned b = 0; b < 256; ++b) readings[b] = (*table)[static_cast<unsigned char>(b)];
-        return true;
+    // Worked out once a run for each charset asked for (a few dozen at most).
+    struct Reading {
+        bool single = false;
+        std::array<char16_t, 256> characters{};
+    };
+    static std::mutex lock;
+    static std::map<std::string, Reading> known;
+    std::lock_guard<std::mutex> hold(lock);
+    auto found = known.find(charset);
+    if (found == known.end()) {
+        Reading& reading = known[charset];
+        reading.characters.fill(TS_CharsetTable::kUndefined);
+        if (const TS_CharsetTable* table = TS_CharsetTable::Find(charset)) {
+            reading.single = true;
+            for (unsigned b = 0; b < 256; ++b) reading.characters[b] = (*table)[static_cast<unsigned char>(b)];
+        } else {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset.c_str(), &status));
+            if (U_SUCCESS(status) && converter && ucnv_getMaxCharSize(converter.get()) == 1) {
+                ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+                reading.single = U_SUCCESS(status);
+                for (unsigned b = 0; b < 256 && reading.single; ++b) {
+                    const char byte = static_cast<char>(b);
+                    UChar unit[4];
+                    UErrorCode one = U_ZERO_ERROR;
+                    ucnv_resetToUnicode(converter.get());
+                    const int32_t n = ucnv_toUChars(converter.get(), unit, 4, &byte, 1, &one);
+                    if (U_SUCCESS(one) && n == 1) reading.characters[b] = unit[0];
+                }
+            }
+        }
+        found = known.find(charset);
     }
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset.c_str(), &status));
-    if (U_FAILURE(status) || !converter || ucnv_getMaxCharSize(converter.get()) != 1) return false;
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    if (U_FAILURE(status)) return false;
-    for (unsigned b = 0; b < 256; ++b) {
-        const char byte = static_cast<char>(b);
-        UChar unit[4];
-        UErrorCode one = U_ZERO_ERROR;
-        ucnv_resetToUnicode(converter.get());
-        const int32_t n = ucnv_toUChars(converter.get(), unit, 4, &byte, 1, &one);
-        readings[b] = U_SUCCESS(one) && n == 1 ? unit[0] : TS_CharsetTable::kUndefined;
-    }
+    if (!found->second.single) return false;
+    std::copy(found->second.characters.begin(), found->second.characters.end(), readings);
     return true;
 }
 
