@@ -251,41 +251,45 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
     if (agreed && !answered) {
         choice.charset = voice;
         choice.guess = false;
-    } else if (!other.empty() && !agreed && !ReadAlike(bytes, length, choice.charset, other)) {
-        // The two disagree. ICU's answer that leaves bytes undefined or
-        // reads them as controls gives way; otherwise the reading of which
-        // more of the characters that are not ASCII are letters of one
-        // language (ICU's own answers first, which keep a tie).
-        HV_String chosen = other;
+    }
+    const bool disagree = !other.empty() && !agreed && !ReadAlike(bytes, length, choice.charset, other);
+    // Between two that disagree, where the words do not decide, the reading
+    // of which more of the characters that are not ASCII are letters of one
+    // language is taken, a guess. ICU's answer (and without one, its best
+    // below) comes first, unless it leaves bytes undefined or reads them as
+    // controls; then uchardet's; then the word candidates (`tried`) that
+    // read the text cleanly and find common words in it (a Spanish page in
+    // Mac Roman, which uchardet takes for Mac Central European, reading ñ as
+    // ö). The earlier keeps a tie.
+    const auto decide = [&](const std::vector<std::string>& tried) {
+        std::vector<HV_String> own;
         if (DecodesCleanly(bytes, length, choice.charset)) {
-            std::vector<HV_String> own;
             if (!answered && !below.empty() && !ReadAlike(bytes, length, below, choice.charset)) own.push_back(below);
             own.push_back(choice.charset);
-            std::size_t best = 0;
-            double share = -1;
-            for (std::size_t k = 0; k < own.size(); ++k) {
-                const double s = OneLanguageShare(bytes, length, own[k]);
-                if (s > share) {
-                    share = s;
-                    best = k;
-                }
-            }
-            if (OneLanguageShare(bytes, length, other) <= share) chosen = own[best];
         }
-        choice.charset = chosen;
+        own.push_back(other);
+        for (const std::string& c : tried)
+            if (std::none_of(own.begin(), own.end(),
+                             [&](const HV_String& o) { return ReadAlike(bytes, length, c, o); }) &&
+                DecodesCleanly(bytes, length, c))
+                own.push_back(c);
+        // The share, and on a tie the more letters (windows-1253's Ά, which
+        // ISO-8859-7 reads as a quote).
+        std::size_t best = 0;
+        double share = -1;
+        std::size_t most = 0;
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            std::size_t letters = 0;
+            const double s = OneLanguageShare(bytes, length, own[k], &letters);
+            if (s > share || (s == share && letters > most)) {
+                share = s;
+                most = letters;
+                best = k;
+            }
+        }
+        choice.charset = own[best];
         choice.guess = true;
-        bool oneByte = true;
-        if (chosen == other && Decodable(other.c_str(), oneByte)) singleByte = oneByte;
-        // ICU's language is that of its own answer.
-        if (chosen != icu) language.clear();
-    }
-    // uchardet's single-byte answer joins the candidates the words try.
-    char16_t readingOfOther[256];
-    if (!other.empty() && ReadBytes(other, readingOfOther) &&
-        std::none_of(candidates.begin(), candidates.end(),
-                     [&](const std::string& c) { return ucnv_compareNames(c.c_str(), other.c_str()) == 0; }))
-        candidates.push_back(other);
-
+    };
     // Names ICU's and uchardet's answers where they read the text otherwise
     // than the charset taken (and uchardet's than ICU's).
     const auto finish = [&]() {
@@ -298,16 +302,25 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
         if (!choice.guess && !DecodesCleanly(bytes, length, choice.charset)) choice.guess = true;
         return choice;
     };
-    if (!singleByte || !eightBit) return finish();
-    const HV_String detected = choice.charset;
-    // Without an answer, ICU's windows-1252 gives way to any charset with
-    // more common words.
-    const bool fallback = !answered && !agreed && choice.charset == icu;
+    if (!singleByte || !eightBit) {
+        if (disagree) decide({});
+        return finish();
+    }
+    // Without an answer from either detector, ICU's windows-1252 gives way
+    // to any charset with more common words.
+    const bool fallback = !answered && other.empty();
     for (const char* name : kWordCandidates)
         if (std::none_of(candidates.begin(), candidates.end(),
                          [name](const std::string& c) { return ucnv_compareNames(c.c_str(), name) == 0; }))
             candidates.push_back(name);
-    // The charset the detectors chose comes first.
+    // uchardet's single-byte answer joins them, last, so that the others
+    // keep a tie.
+    char16_t readingOfOther[256];
+    if (!other.empty() && ReadBytes(other, readingOfOther) &&
+        std::none_of(candidates.begin(), candidates.end(),
+                     [&](const std::string& c) { return ucnv_compareNames(c.c_str(), other.c_str()) == 0; }))
+        candidates.push_back(other);
+    // ICU's answer (or the one the two agree on) comes first.
     const auto taken = std::find_if(candidates.begin(), candidates.end(), [&](const std::string& c) {
         return ucnv_compareNames(c.c_str(), choice.charset.c_str()) == 0;
     });
@@ -336,6 +349,7 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
             if (d != c && counted[d] && alike(c, d)) return counts[c] = counts[d];
         return counts[c] = CommonWordCount(bytes, length, candidates[c].c_str(), words);
     };
+    std::size_t best = 0;
     if (words) {
         // The first keeps its place unless a candidate is plainly right:
         // one that reads no byte as a control or leaves it undefined where
@@ -346,16 +360,36 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
                 if (present[b] && (*readings[0])[b] != kNoText && (*readings[c])[b] == kNoText) return false;
             return true;
         };
-        std::size_t best = 0;
+        // Without an answer of ICU's, where uchardet's reads the text
+        // otherwise, a candidate is to be plainly right against its reading
+        // too (eight times over when that finds no common words: its
+        // language has no list), with no fewer of its characters letters of
+        // one language (OneLanguageShare): Latvian's ”, read in code page
+        // 850 as í, gives a Spanish "sí" after each "s".
+        std::size_t second = 0;
+        for (std::size_t c = 1; !answered && disagree && second == 0 && c < candidates.size(); ++c)
+            if (ucnv_compareNames(candidates[c].c_str(), other.c_str()) == 0) second = c;
         for (std::size_t c = 1; c < candidates.size(); ++c) {
             if (!readsAllTheFirstReads(c)) continue;
             if (!Overrides(countOf(c), countOf(0), fallback, listless)) continue;
+            if (second != 0 && c != second &&
+                (!Overrides(countOf(c), countOf(second), false, countOf(second).common == 0) ||
+                 OneLanguageShare(bytes, length, candidates[c]) < OneLanguageShare(bytes, length, other)))
+                continue;
             if (best == 0 || counts[c].common > counts[best].common) best = c;
         }
-        if (best != 0) {
-            choice.charset = candidates[best];
-            choice.guess = true;
-        }
+    }
+    // The detectors' charset, before the words or letters chose another.
+    HV_String detected = choice.charset;
+    if (best != 0) {
+        choice.charset = candidates[best];
+        choice.guess = true;
+    } else if (disagree) {
+        std::vector<std::string> tried;
+        for (std::size_t c = 1; c < candidates.size(); ++c)
+            if (countOf(c).common > 0) tried.push_back(candidates[c]);
+        decide(tried);
+        detected = choice.charset;
     }
     // KOI8-U is KOI8-R with Ukrainian letters in place of eight of its box
     // drawing characters, which no word holds.
@@ -447,7 +481,8 @@ const std::vector<icu::UnicodeSet>& LanguageLetters() {
 
 }  // namespace
 
-double TS_UnicodeConverter::OneLanguageShare(const char* bytes, std::size_t length, const HV_String& charset) {
+double TS_UnicodeConverter::OneLanguageShare(const char* bytes, std::size_t length, const HV_String& charset,
+                                             std::size_t* letters) {
     icu::UnicodeString text;
     Decode(text, bytes, length, charset.c_str());
     // Combining marks count with their letters: Vietnamese tone marks
@@ -458,25 +493,30 @@ double TS_UnicodeConverter::OneLanguageShare(const char* bytes, std::size_t leng
         icu::UnicodeString normal = composed->normalize(text, status);
         if (U_SUCCESS(status)) text = std::move(normal);
     }
+    // Letters and symbols count; punctuation, digits, blanks and controls,
+    // which a text in its own charset holds as well, do not (but for the
+    // replacement of an undefined byte).
+    constexpr uint32_t kLeftOut = U_GC_M_MASK | U_GC_P_MASK | U_GC_N_MASK | U_GC_Z_MASK | U_GC_C_MASK;
     std::map<UChar32, std::size_t> characters;
     std::size_t total = 0;
     for (int32_t i = 0; i < text.length();) {
         const UChar32 c = text.char32At(i);
         i += U16_LENGTH(c);
-        if (c < 0x80 || u_isUWhiteSpace(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0) continue;
+        if (c < 0x80 || ((U_GET_GC_MASK(c) & kLeftOut) != 0 && c != 0xFFFD)) continue;
         ++characters[c];
         ++total;
     }
-    if (total == 0) return 1;
     std::size_t best = 0;
-    for (const icu::UnicodeSet& letters : LanguageLetters()) {
+    for (const icu::UnicodeSet& set : LanguageLetters()) {
         std::size_t covered = 0;
         for (const auto& [c, count] : characters)
-            if (u_isalpha(c) && letters.contains(c)) covered += count;
+            if (u_isalpha(c) && set.contains(c)) covered += count;
         best = std::max(best, covered);
     }
-    return static_cast<double>(best) / static_cast<double>(total);
+    if (letters != nullptr) *letters = best;
+    return total == 0 ? 1 : static_cast<double>(best) / static_cast<double>(total);
 }
+
 
 bool TS_UnicodeConverter::Overrides(const TS_WordCount& candidate, const TS_WordCount& first, bool fallback,
                                     bool listless) {

@@ -209,14 +209,17 @@ public:
     static HV_String WindowsTwin(const char* bytes, std::size_t length, const HV_String& charset);
     // Whether the bytes read as the same text in both charsets.
     static bool ReadAlike(const char* bytes, std::size_t length, const HV_String& a, const HV_String& b);
-    // Of the characters that are not ASCII the bytes read as in `charset`
-    // (composed; white space and combining marks left out), the share that
-    // are letters of the one language whose letters hold the most of them,
-    // by the exemplar letters of ICU's locale data: 1 for a text in its
-    // own charset, less where a wrong one gives symbols, undefined bytes
-    // or letters of several languages (Thai read as windows-1252, Albanian
-    // as ISO-8859-13); 1 for a text with no such character.
-    static double OneLanguageShare(const char* bytes, std::size_t length, const HV_String& charset);
+    // Of the letters and symbols that are not ASCII the bytes read as in
+    // `charset` (composed; punctuation, digits, blanks, controls and
+    // combining marks left out, U+FFFD for an undefined byte counted), the
+    // share that are letters of the one language whose letters hold the
+    // most of them, by the exemplar letters of ICU's locale data: 1 for a
+    // text in its own charset, less where a wrong one gives symbols,
+    // undefined bytes or letters of several languages (Thai read as
+    // windows-1252, Albanian as ISO-8859-13); 1 for a text with none.
+    // `letters`, when given, becomes the count of those letters.
+    static double OneLanguageShare(const char* bytes, std::size_t length, const HV_String& charset,
+                                   std::size_t* letters = nullptr);
     // The same without a word test: the charset, `guess` as above.
     static HV_String ChooseCharset(const char* bytes, unsigned length, bool& guess);
     // Whether a candidate with `candidate` words replaces a detector's
