@@ -255,18 +255,18 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
     const bool disagree = !other.empty() && !agreed && !ReadAlike(bytes, length, choice.charset, other);
     // Between two that disagree, where the words do not decide, the reading
     // of which more of the characters that are not ASCII are letters of one
-    // language is taken, a guess. ICU's answer (and without one, its best
-    // below) comes first, unless it leaves bytes undefined or reads them as
-    // controls; then uchardet's; then the word candidates (`tried`) that
-    // read the text cleanly and find common words in it (a Spanish page in
-    // Mac Roman, which uchardet takes for Mac Central European, reading ñ as
-    // ö). The earlier keeps a tie.
+    // language is taken, a guess. ICU's answer (without one, its best below
+    // and its windows-1252) comes first, but for one that leaves bytes
+    // undefined or reads them as controls; then uchardet's; then the word
+    // candidates (`tried`) that find common words in the text and read it
+    // cleanly (a Spanish page in Mac Roman, which uchardet takes for Mac
+    // Central European, reading ñ as ö). The earlier keeps a tie.
     const auto decide = [&](const std::vector<std::string>& tried) {
         std::vector<HV_String> own;
-        if (DecodesCleanly(bytes, length, choice.charset)) {
-            if (!answered && !below.empty() && !ReadAlike(bytes, length, below, choice.charset)) own.push_back(below);
-            own.push_back(choice.charset);
-        }
+        if (!answered && !below.empty() && !ReadAlike(bytes, length, below, choice.charset) &&
+            DecodesCleanly(bytes, length, below))
+            own.push_back(below);
+        if (DecodesCleanly(bytes, length, choice.charset)) own.push_back(choice.charset);
         own.push_back(other);
         for (const std::string& c : tried)
             if (std::none_of(own.begin(), own.end(),

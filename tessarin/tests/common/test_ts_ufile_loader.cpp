@@ -505,6 +505,40 @@ for codec in sys.argv[1:]:
     }
 }
 
+// The letters of one language and the windows charsets of ISO answers,
+// worked by hand from ICU's exemplar letters (Albanian and French have ë
+// and ç; Lithuanian has ė, Latvian ē, none both) and the charset tables:
+// ISO-8859-13's and windows-1257's „ and “ at 0x84 and 0x93 are C1
+// controls in the former; 0x81 is undefined in windows-1254; KOI8-R has no
+// windows twin.
+TEST(TSUnicodeConverter, LettersOfOneLanguageAndWindowsTwins) {
+    const struct {
+        const char* bytes;
+        const char* charset;
+        double share;
+    } shares[] = {
+        {"\xEB\xE7", "ISO-8859-1", 1.0},       // ë ç
+        {"\xEB\xE7", "ISO-8859-13", 0.5},      // ė ē
+        {"caf\xE9 \xA4", "ISO-8859-1", 0.5},   // é and the symbol ¤
+        {"\xA9", "windows-1252", 0.0},         // © alone
+        {"\x93\x94", "windows-1252", 1.0},     // quotes: nothing counts
+    };
+    for (const auto& c : shares)
+        EXPECT_DOUBLE_EQ(TS_UnicodeConverter::OneLanguageShare(c.bytes, std::strlen(c.bytes), c.charset), c.share)
+            << Hex(c.bytes) << " " << c.charset;
+    const struct {
+        const char* bytes;
+        const char* charset;
+        const char* read;
+    } twins[] = {
+        {"\x84laba\x93", "ISO-8859-13", "windows-1257"}, {"labas", "ISO-8859-13", "ISO-8859-13"},
+        {"\x93g\xFCzel\x94", "ISO-8859-9", "windows-1254"}, {"\x81g\xFCzel", "ISO-8859-9", "ISO-8859-9"},
+        {"\x85\xA1", "TIS-620", "windows-874"},          {"\x80\xC1", "KOI8-R", "KOI8-R"},
+    };
+    for (const auto& t : twins)
+        EXPECT_EQ(TS_UnicodeConverter::WindowsTwin(t.bytes, std::strlen(t.bytes), t.charset), t.read) << Hex(t.bytes);
+}
+
 // Japanese text in Shift_JIS is read as the detector names it; a long
 // Latin-1 text gets the detector's own answer; bytes the chosen charset
 // leaves undefined (cp437's u-umlaut, 0x81, in windows-1252) make the choice

@@ -175,21 +175,23 @@ public:
     // Asian multi-byte charsets alike), otherwise windows-1252 (a guess).
     // `second` is uchardet's answer for the same bytes (SecondDetector;
     // empty for none): it counts when, read in its WindowsTwin, it decodes
-    // the bytes cleanly. Where it reads them as ICU's first does, or
-    // without a first as ICU's best answer from kCandidateConfidence does,
-    // the two agree (that best answer is then taken, not as a guess).
-    // Where they read them apart, they disagree and the choice is a guess:
-    // uchardet's answer is taken when ICU's first does not decode the
-    // bytes cleanly, and otherwise when more of the text's characters
-    // that are not ASCII are letters of one language in its reading than
-    // in ICU's first and, without a first, in ICU's best answer
-    // (OneLanguageShare; ICU's keep a tie). When the charset taken is a
-    // single-byte one and `words` is given, the bytes are also decoded in
-    // each single-byte answer of ICU's rated at least kCandidateConfidence,
-    // in uchardet's and in kWordCandidates; a candidate replaces the
-    // charset taken only when it is plainly right (Overrides), the one with
-    // the most common words when several are, the earlier on a tie. KOI8-R
-    // gives way to KOI8-U when its text holds KOI8-U's letters
+    // the bytes cleanly. Where it reads them as ICU's first does, or without
+    // a first as ICU's best answer from kCandidateConfidence does, the two
+    // agree, and that answer is taken (no guess). When the first is a
+    // single-byte charset and `words` is given, the bytes are also decoded
+    // in each single-byte answer of ICU's rated at least
+    // kCandidateConfidence, in kWordCandidates and in uchardet's answer; a
+    // candidate replaces the first only when it is plainly right
+    // (Overrides; without an answer of ICU's, also against the reading of
+    // uchardet's answer where it differs, with no smaller
+    // OneLanguageShare), the one with the most common words when several
+    // are, the earlier on a tie. Where none does and the two detectors read
+    // the bytes apart, the reading with the greatest OneLanguageShare (on a
+    // tie the more letters, then the earlier) is taken, as a guess, among:
+    // ICU's first (without one, its best answer and windows-1252) unless it
+    // leaves bytes undefined or reads them as controls, uchardet's, and the
+    // candidates that find common words and decode the bytes cleanly.
+    // KOI8-R then gives way to KOI8-U when its text holds KOI8-U's letters
     // (Koi8uLetters), and ISO-8859-1 to ISO-8859-15 when their words are
     // the same and EuroBesideNumbers or EuroOnlyDifference. `listed` tells
     // which of ICU's detector's languages have lists (empty: all have).
@@ -220,7 +222,8 @@ public:
     // `letters`, when given, becomes the count of those letters.
     static double OneLanguageShare(const char* bytes, std::size_t length, const HV_String& charset,
                                    std::size_t* letters = nullptr);
-    // The same without a word test: the charset, `guess` as above.
+    // The same with uchardet's answer and without a word test: the charset,
+    // `guess` as above.
     static HV_String ChooseCharset(const char* bytes, unsigned length, bool& guess);
     // Whether a candidate with `candidate` words replaces a detector's
     // first answer with `first` (the word test's rule): the candidate
