@@ -483,28 +483,47 @@ const std::vector<icu::UnicodeSet>& LanguageLetters() {
 
 double TS_UnicodeConverter::OneLanguageShare(const char* bytes, std::size_t length, const HV_String& charset,
                                              std::size_t* letters) {
-    icu::UnicodeString text;
-    Decode(text, bytes, length, charset.c_str());
-    // Combining marks count with their letters: Vietnamese tone marks
-    // composed, Hebrew points left out.
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* composed = icu::Normalizer2::getNFCInstance(status);
-    if (U_SUCCESS(status)) {
-        icu::UnicodeString normal = composed->normalize(text, status);
-        if (U_SUCCESS(status)) text = std::move(normal);
-    }
     // Letters and symbols count; punctuation, digits, blanks and controls,
     // which a text in its own charset holds as well, do not (but for the
     // replacement of an undefined byte).
     constexpr uint32_t kLeftOut = U_GC_M_MASK | U_GC_P_MASK | U_GC_N_MASK | U_GC_Z_MASK | U_GC_C_MASK;
+    const auto counts = [&](UChar32 c) { return c >= 0x80 && ((U_GET_GC_MASK(c) & kLeftOut) == 0 || c == 0xFFFD); };
     std::map<UChar32, std::size_t> characters;
     std::size_t total = 0;
-    for (int32_t i = 0; i < text.length();) {
-        const UChar32 c = text.char32At(i);
-        i += U16_LENGTH(c);
-        if (c < 0x80 || ((U_GET_GC_MASK(c) & kLeftOut) != 0 && c != 0xFFFD)) continue;
-        ++characters[c];
-        ++total;
+    // A single-byte charset without combining marks reads its characters
+    // off the count of each byte.
+    char16_t readings[256];
+    bool byBytes = ReadBytes(charset, readings);
+    std::array<std::size_t, 256> seen{};
+    for (std::size_t i = 0; byBytes && i < length; ++i) ++seen[static_cast<unsigned char>(bytes[i])];
+    for (unsigned b = 0; byBytes && b < 256; ++b)
+        if (seen[b] > 0 && readings[b] != TS_CharsetTable::kUndefined && (U_GET_GC_MASK(readings[b]) & U_GC_M_MASK) != 0)
+            byBytes = false;
+    if (byBytes) {
+        for (unsigned b = 0; b < 256; ++b) {
+            const UChar32 c = readings[b] == TS_CharsetTable::kUndefined ? 0xFFFD : readings[b];
+            if (seen[b] == 0 || !counts(c)) continue;
+            characters[c] += seen[b];
+            total += seen[b];
+        }
+    } else {
+        icu::UnicodeString text;
+        Decode(text, bytes, length, charset.c_str());
+        // Combining marks count with their letters: Vietnamese tone marks
+        // composed, Hebrew points left out.
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* composed = icu::Normalizer2::getNFCInstance(status);
+        if (U_SUCCESS(status)) {
+            icu::UnicodeString normal = composed->normalize(text, status);
+            if (U_SUCCESS(status)) text = std::move(normal);
+        }
+        for (int32_t i = 0; i < text.length();) {
+            const UChar32 c = text.char32At(i);
+            i += U16_LENGTH(c);
+            if (!counts(c)) continue;
+            ++characters[c];
+            ++total;
+        }
     }
     std::size_t best = 0;
     for (const icu::UnicodeSet& set : LanguageLetters()) {
@@ -627,11 +646,13 @@ bool TS_UnicodeConverter::Koi8uLetters(const char* bytes, std::size_t length) {
 }
 
 bool TS_UnicodeConverter::DecodesCleanly(const char* bytes, unsigned length, const HV_String& charset) {
-    if (const TS_CharsetTable* table = TS_CharsetTable::Find(charset)) {
-        for (unsigned i = 0; i < length; ++i) {
-            const char16_t c = (*table)[static_cast<unsigned char>(bytes[i])];
-            if (c == TS_CharsetTable::kUndefined || ControlCharacter(c)) return false;
-        }
+    // A single-byte charset reads each byte alone: the bytes there are tell.
+    char16_t readings[256];
+    if (ReadBytes(charset, readings)) {
+        const std::bitset<256> present = BytesIn(bytes, length);
+        for (unsigned b = 0; b < 256; ++b)
+            if (present[b] && (readings[b] == TS_CharsetTable::kUndefined || ControlCharacter(readings[b])))
+                return false;
         return true;
     }
     UErrorCode status = U_ZERO_ERROR;
