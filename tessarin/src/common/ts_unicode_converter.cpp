@@ -497,7 +497,8 @@ double TS_UnicodeConverter::OneLanguageShare(const char* bytes, std::size_t leng
     std::array<std::size_t, 256> seen{};
     for (std::size_t i = 0; byBytes && i < length; ++i) ++seen[static_cast<unsigned char>(bytes[i])];
     for (unsigned b = 0; byBytes && b < 256; ++b)
-        if (seen[b] > 0 && readings[b] != TS_CharsetTable::kUndefined && (U_GET_GC_MASK(readings[b]) & U_GC_M_MASK) != 0)
+        if (seen[b] > 0 && readings[b] != TS_CharsetTable::kUndefined &&
+            (U_GET_GC_MASK(readings[b]) & U_GC_M_MASK) != 0)
             byBytes = false;
     if (byBytes) {
         for (unsigned b = 0; b < 256; ++b) {

@@ -444,7 +444,8 @@ TEST(TSUnicodeConverter, EveryCharsetUchardetNamesIsRead) {
     // leaves one undefined), or for a multi-byte one its text and bytes.
     const std::vector<std::string> lines = test_support::outputLines(test_support::runPython(R"PY(
 import subprocess, sys
-ko = "\ud56d\uad6c\uc758 \ud06c\ub808\uc778\uc740 \ub620 \uc544\uce68 \uc77c\ucc0d\ubd80\ud130 \uc6c0\uc9c1\uc600\ub2e4."
+ko = ("\ud56d\uad6c\uc758 \ud06c\ub808\uc778\uc740 \ub620 \uc544\uce68 "
+      "\uc77c\ucc0d\ubd80\ud130 \uc6c0\uc9c1\uc600\ub2e4.")
 texts = {"cp949": ko, "euc_kr": ko.replace("\ub620 ", ""), "euc_jp": "\u6e2f\u306e\u30af\u30ec\u30fc\u30f3",
          "shift_jis": "\u6e2f\u306e\u30af\u30ec\u30fc\u30f3", "big5": "\u6e2f\u53e3\u7684\u8d77\u91cd\u6a5f",
          "gb18030": "\u6e2f\u53e3\u7684\u8d77\u91cd\u673a\u20ac", "hz": "\u6e2f\u53e3\u7684\u8d77\u91cd\u673a",
@@ -813,7 +814,8 @@ TEST_F(CharsetByWords, TextsInCharsetsIcusDetectorDoesNotName) {
     ScratchDirectory dir("ts_loader");
     const std::string python = test_support::runPython(std::string(halvorn::test::kArchiveTexts) + R"PY(
 import os, sys
-feed = '<?xml version="1.0" encoding="ISO-8859-16"?>\n<rss><channel><description>' + ro + '</description></channel></rss>\n'
+feed = ('<?xml version="1.0" encoding="ISO-8859-16"?>\n<rss><channel><description>' + ro +
+        '</description></channel></rss>\n')
 samples = [("th-tis620.txt", "tis_620", th), ("th-874.txt", "cp874", th_874), ("lt-1257.txt", "cp1257", lt),
            ("lv-1257.txt", "cp1257", lv), ("lt-8859-13.txt", "iso8859_13", lt), ("lv-8859-13.txt", "iso8859_13", lv),
            ("vi-1258.txt", "cp1258", windows_1258(vi)), ("ro-8859-16.txt", "iso8859_16", ro),

@@ -131,7 +131,8 @@ th = ("ท่าเรือของเมืองเปิดอีกคร�
       "และเรือสินค้าที่รออยู่นอกฝั่งก็เข้ามาทีละลำ ผู้อำนวยการท่าเรือกล่าวว่างานจะดำเนินต่อไปตลอดคืน "
       "เพื่อให้สินค้าในโกดังถูกขนขึ้นเรือให้ทันเวลา ชาวประมงซ่อมแซมอวนของตนบนชายหาด "
       "และร้านกาแฟก็เต็มไปด้วยกะลาสีที่รอฟังข่าวเรื่องเที่ยวเรือ\n")
-th_874 = th + "ผู้โดยสารถามว่า \u201cเรือจะออกเมื่อไร\u201d \u2026 เจ้าหน้าที่ตอบว่า \u201cพรุ่งนี้เที่ยง\u201d \u2013 ถ้าอากาศดี\n"
+th_874 = th + ("ผู้โดยสารถามว่า \u201cเรือจะออกเมื่อไร\u201d \u2026 "
+               "เจ้าหน้าที่ตอบว่า \u201cพรุ่งนี้เที่ยง\u201d \u2013 ถ้าอากาศดี\n")
 lt = ("Miesto uostas šiandien ryte vėl atsidarė po trijų dienų audros. Pirmieji kranai pradėjo dirbti šiek tiek "
       "po šeštos, o krovininiai laivai, laukę įlankoje, įplaukė vienas po kito. Uosto direktorius sakė: "
       "\u201eDarbai tęsis visą naktį, kad prekės iš sandėlių būtų pakrautos laiku.\u201c Žvejai taisė tinklus "
