@@ -256,8 +256,8 @@ struct Choice {
     std::uint64_t replaced = 0;
     std::uint64_t line = 0;
     HV_String detected;  // the detectors' charset, when the words or letters chose another
-    HV_String icu;     // ICU's detector's answer, where the text reads otherwise in it
-    HV_String second;  // uchardet's, where the text reads otherwise in it than in both
+    HV_String icu;       // ICU's detector's answer, where the text reads otherwise in it
+    HV_String second;    // uchardet's, where the text reads otherwise in it than in both
     TS_UnicodeConverter::TS_Euro euro = TS_UnicodeConverter::TS_Euro::kNone;
     HV_String declared;  // as the file writes it
     Declaration declaration = Declaration::kNone;
@@ -361,9 +361,9 @@ std::string DeclaredCharset(const char* head, std::size_t length) {
 
 // The name a declared charset is read by (its MIME name, else its IANA
 // one; a TS_CharsetTable's own), with `known` false when neither ICU nor a
-// table reads it. Empty for a
-// known one that reads ASCII bytes as other characters (EBCDIC, UTF-16),
-// which a declaration written in ASCII cannot be in.
+// table reads it. Empty for a known one that reads ASCII bytes as other
+// characters (EBCDIC, UTF-16), which a declaration written in ASCII cannot
+// be in.
 HV_String DeclaredConverter(const std::string& declared, bool& known) {
     // The charsets read from a table (ISO-8859-16, which ICU lacks), by the
     // table's name.

@@ -537,7 +537,6 @@ double TS_UnicodeConverter::OneLanguageShare(const char* bytes, std::size_t leng
     return total == 0 ? 1 : static_cast<double>(best) / static_cast<double>(total);
 }
 
-
 bool TS_UnicodeConverter::Overrides(const TS_WordCount& candidate, const TS_WordCount& first, bool fallback,
                                     bool listless) {
     if (fallback) return candidate.common > first.common;

@@ -23,10 +23,10 @@ public:
     void Decode(icu::UnicodeString& target, const char* bytes, std::size_t length) const;
     // The table of a charset by its name or an alias ("cp866", "latin10";
     // compared as ICU compares names, so that "iso-8859-16" and
-    // "ISO_8859-16" are ISO-8859-16), or null for a
-    // charset ICU reads: ISO-8859-16 and VISCII, which ICU lacks; TIS-620,
-    // which ICU reads as windows-874 (its punctuation in 0x80 to 0x9F and
-    // the no-break space); and the DOS code pages IBM852, IBM855 and IBM866,
+    // "ISO_8859-16" are ISO-8859-16), or null for a charset ICU reads. The
+    // tables: ISO-8859-16 and VISCII, which ICU lacks; TIS-620, which ICU
+    // reads as windows-874 (its punctuation in 0x80 to 0x9F and the
+    // no-break space); and the DOS code pages IBM852, IBM855 and IBM866,
     // whose ICU converters read DEL and two other controls otherwise (and
     // leave 852's ¬ undefined).
     static const TS_CharsetTable* Find(const char* charset);
