@@ -15,6 +15,7 @@
 #include "hv_utils/hv_logger.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_named_pipe.h"
+#include "tessarin/common/ts_charset_table.h"
 #include "tessarin/common/ts_unicode_converter.h"
 #include "tessarin/language/ts_language_common_words.h"
 #include "tessarin/settings/ts_settings.h"
@@ -248,13 +249,15 @@ enum class Declaration {
 // the first; a 7-bit text with ISO-2022 escapes in that ISO-2022 charset;
 // the charset the text declares, when its bytes read in it; else the one
 // TS_UnicodeConverter::ChooseCharset chooses for the sample, with the
-// detector's own when the words chose another, and how the euro decided.
+// detectors' answers that read it otherwise, and how the euro decided.
 struct Choice {
     HV_String charset;
     bool guess = false;
     std::uint64_t replaced = 0;
     std::uint64_t line = 0;
-    HV_String first;
+    HV_String detected;  // the detectors' charset, when the words or letters chose another
+    HV_String icu;       // ICU's detector's answer, where the text reads otherwise in it
+    HV_String second;    // uchardet's, where the text reads otherwise in it than in both
     TS_UnicodeConverter::TS_Euro euro = TS_UnicodeConverter::TS_Euro::kNone;
     HV_String declared;  // as the file writes it
     Declaration declaration = Declaration::kNone;
@@ -357,10 +360,17 @@ std::string DeclaredCharset(const char* head, std::size_t length) {
 }
 
 // The name a declared charset is read by (its MIME name, else its IANA
-// one), with `known` false when ICU has no converter for it. Empty for a
-// known one that reads ASCII bytes as other characters (EBCDIC, UTF-16),
-// which a declaration written in ASCII cannot be in.
+// one; a TS_CharsetTable's own), with `known` false when neither ICU nor a
+// table reads it. Empty for a known one that reads ASCII bytes as other
+// characters (EBCDIC, UTF-16), which a declaration written in ASCII cannot
+// be in.
 HV_String DeclaredConverter(const std::string& declared, bool& known) {
+    // The charsets read from a table (ISO-8859-16, which ICU lacks), by the
+    // table's name.
+    if (const TS_CharsetTable* table = TS_CharsetTable::Find(declared.c_str())) {
+        known = true;
+        return HV_String(table->Name());
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(declared.c_str(), &status),
                                                                  ucnv_close);
@@ -450,7 +460,9 @@ Choice ChooseCharset(const char* head, std::size_t headLength, const char* sampl
         sample, static_cast<unsigned>(sampleLength), CommonWordTest(), ListedLanguageTest());
     choice.charset = chosen.charset;
     choice.guess = chosen.guess;
-    choice.first = chosen.first;
+    choice.detected = chosen.detected;
+    choice.icu = chosen.icu;
+    choice.second = chosen.second;
     choice.euro = chosen.euro;
     return choice;
 }
@@ -488,8 +500,11 @@ void TellCharset(const HV_String& path, const Choice& choice) {
                                       "for it, and is read as " +
                                       choice.charset);
     } else if (!choice.charset.empty()) {
-        const std::string guess =
-            choice.first.empty() ? " (a guess)" : " (a guess; the detector's first was " + choice.first + ")";
+        // The detectors' answers that read the text otherwise.
+        std::string others;
+        if (!choice.icu.empty()) others = "ICU's detector gave " + choice.icu;
+        if (!choice.second.empty()) others += (others.empty() ? "uchardet gave " : ", uchardet ") + choice.second;
+        const std::string guess = others.empty() ? " (a guess)" : " (a guess; " + others + ")";
         TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + choice.charset +
                                       (choice.guess ? guess : ""));
     } else if (choice.replaced > 0) {
@@ -500,6 +515,16 @@ void TellCharset(const HV_String& path, const Choice& choice) {
                                                 " bytes that are not UTF-8 are read as U+FFFD, the first of them "
                                                 "on this line"));
     }
+}
+
+// BinaryShare in the charset chosen, or in the detectors' charset when the
+// words chose another and it finds more: the words of random bytes read in
+// a charset that defines every byte (DOS code page 866) do not make them
+// text.
+double ChoiceBinaryShare(const char* bytes, std::size_t length, const Choice& choice) {
+    const double share = TS_UFileLoader::BinaryShare(bytes, length, choice.charset);
+    return choice.detected.empty() ? share
+                                   : std::max(share, TS_UFileLoader::BinaryShare(bytes, length, choice.detected));
 }
 
 // Tells the user that a file without a mark is read as UTF-16.
@@ -526,25 +551,14 @@ double TS_UFileLoader::BinaryShare(const char* bytes, std::size_t length, const 
     // charsets only the C0 controls and DEL are looked at, byte by byte.
     bool counts[256] = {};
     const auto control = TS_UnicodeConverter::ControlCharacter;
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = charset.empty() ? nullptr : ucnv_open(charset.c_str(), &status);
-    if (U_FAILURE(status)) return 0;
-    if (converter == nullptr || ucnv_getMaxCharSize(converter) > 1) {
+    char16_t readings[256];
+    if (!charset.empty() && TS_UnicodeConverter::ReadBytes(charset, readings)) {
+        for (int b = 0; b < 256; ++b)
+            counts[b] = readings[b] == TS_CharsetTable::kUndefined || control(readings[b]);
+    } else {
         for (int b = 0; b < 0x80; ++b) counts[b] = control(b);
         counts[0] = true;
-    } else {
-        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        for (int b = 0; b < 256 && U_SUCCESS(status); ++b) {
-            const char byte = static_cast<char>(b);
-            UChar unit[4];
-            UErrorCode one = U_ZERO_ERROR;
-            ucnv_resetToUnicode(converter);
-            const int32_t n = ucnv_toUChars(converter, unit, 4, &byte, 1, &one);
-            counts[b] = U_FAILURE(one) || n != 1 || control(unit[0]);
-        }
     }
-    if (converter != nullptr) ucnv_close(converter);
-    if (U_FAILURE(status)) return 0;
     const std::size_t window = std::min(length, kZeroByteWindow);
     if (window == 0) return 0;
     std::size_t counted = 0;
@@ -900,7 +914,7 @@ void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::
     // A text that starts with many zero bytes, control characters or
     // bytes its charset leaves undefined is binary data, not text: it
     // is refused before a zero byte could cut it.
-    const double share = records ? 0 : BinaryShare(bytes, count, choice.charset);
+    const double share = records ? 0 : ChoiceBinaryShare(bytes, count, choice);
     if (share > kBinaryShare) RefuseBinary(path, share, choice.charset);
     if (zero != nullptr && text < kZeroByteWindow)
         TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
@@ -921,14 +935,31 @@ struct ConverterCloser {
 // kept for the next one by the converter.
 class PieceCounter {
 public:
-    PieceCounter(const HV_String& charset, const TS_UFileLoader::TS_MoreText& more) : _more(more) {
+    PieceCounter(const HV_String& charset, const TS_UFileLoader::TS_MoreText& more)
+        : _more(more), _table(TS_CharsetTable::Find(charset)) {
+        if (_table != nullptr) return;
         UErrorCode status = U_ZERO_ERROR;
         _converter.reset(ucnv_open(charset.empty() ? "UTF-8" : charset.c_str(), &status));
         if (U_FAILURE(status)) _converter.reset();
     }
     // False once the words wanted have been read.
     bool Feed(const char* bytes, std::size_t length, bool last) {
-        if (!_converter) return true;
+        if (_table != nullptr) {
+            TS_UString piece;
+            _table->Decode(piece, bytes, length);
+            _carry.append(piece);
+        } else if (!_converter) {
+            return true;
+        } else {
+            Convert(bytes, length, last);
+        }
+        return Count(last);
+    }
+    // A zero code unit ended the text.
+    bool Ended() const { return _ended; }
+
+private:
+    void Convert(const char* bytes, std::size_t length, bool last) {
         std::vector<UChar> out(length + 16);
         const char* source = bytes;
         const char* end = bytes + length;
@@ -940,6 +971,8 @@ public:
             if (status == U_BUFFER_OVERFLOW_ERROR) continue;
             break;
         }
+    }
+    bool Count(bool last) {
         const int32_t nul = _carry.indexOf(char16_t(0));
         if (nul >= 0) {
             _carry.truncate(nul);
@@ -966,15 +999,13 @@ public:
         _carry.remove(0, cut);
         return _more(piece) && !_ended;
     }
-    // A zero code unit ended the text.
-    bool Ended() const { return _ended; }
 
-private:
     // Text without white space waits for more no longer than this.
     static constexpr int32_t kLongestRun = 1 << 22;
     bool _ended = false;
     std::unique_ptr<UConverter, ConverterCloser> _converter;
     const TS_UFileLoader::TS_MoreText& _more;
+    const TS_CharsetTable* _table;  // the charset's table, when it has one
     TS_UString _carry;
 };
 
@@ -1033,9 +1064,10 @@ void TS_UFileLoader::LoadText(const HV_String& path, TS_UString& target, const T
                     zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - raw.data()) : raw.size();
                 TS_Utf8Tally tally;
                 tally.Feed(raw.data(), text);
-                charset = ChooseCharset(raw.data(), text, tally).charset;
+                const Choice choice = ChooseCharset(raw.data(), text, tally);
+                charset = choice.charset;
                 // Binary data is refused from its start: nothing more is read.
-                if (BinaryShare(raw.data(), raw.size(), charset) > kBinaryShare) break;
+                if (ChoiceBinaryShare(raw.data(), raw.size(), choice) > kBinaryShare) break;
             }
             unit = TS_UnicodeConverter::UnitBytes(charset);
             big = TS_UnicodeConverter::BigEndian(charset);

@@ -2,7 +2,13 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uloc.h>
+#include <unicode/ulocdata.h>
 #include <unicode/ucsdet.h>
+#include <unicode/uniset.h>
+#include <unicode/uset.h>
+#include <uchardet.h>
 
 #include <algorithm>
 #include <array>
@@ -11,11 +17,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "hv_utils/hv_logger.h"
+#include "tessarin/common/ts_charset_table.h"
 #include "tessarin/common/ts_constants.h"
 #include "tessarin/common/ts_exception.h"
 
@@ -28,6 +37,9 @@ struct ConverterClose {
 };
 struct DetectorClose {
     void operator()(UCharsetDetector* d) const { ucsdet_close(d); }
+};
+struct UchardetDelete {
+    void operator()(uchardet_t d) const { uchardet_delete(d); }
 };
 
 // Marks whose text the UTF-8 decoder would cut at the first zero byte.
@@ -77,18 +89,11 @@ const ByteReading& BytesRead(const char* charset) {
     if (found != known.end()) return found->second;
     ByteReading& reading = known[charset];
     reading.fill(kNoText);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset, &status));
-    if (U_FAILURE(status) || !converter) return reading;
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    for (unsigned b = 0; b <= 0xFF && U_SUCCESS(status); ++b) {
-        const char byte = static_cast<char>(b);
-        UChar unit[4];
-        UErrorCode one = U_ZERO_ERROR;
-        ucnv_resetToUnicode(converter.get());
-        const int32_t n = ucnv_toUChars(converter.get(), unit, 4, &byte, 1, &one);
-        if (U_SUCCESS(one) && n == 1 && !TS_UnicodeConverter::ControlCharacter(unit[0])) reading[b] = unit[0];
-    }
+    char16_t read[256];
+    if (!TS_UnicodeConverter::ReadBytes(charset, read)) return reading;
+    for (unsigned b = 0; b <= 0xFF; ++b)
+        if (read[b] != TS_CharsetTable::kUndefined && !TS_UnicodeConverter::ControlCharacter(read[b]))
+            reading[b] = read[b];
     return reading;
 }
 
@@ -181,6 +186,13 @@ bool TS_UnicodeConverter::ControlCharacter(UChar32 c) {
 TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length,
                                                                           const TS_WordTest& words,
                                                                           const TS_ListedLanguage& listed) {
+    return ChooseCharset(bytes, length, words, listed, SecondDetector(bytes, length));
+}
+
+TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length,
+                                                                          const TS_WordTest& words,
+                                                                          const TS_ListedLanguage& listed,
+                                                                          const HV_String& second) {
     TS_CharsetChoice choice;
     choice.charset = "windows-1252";
     bool singleByte = true;
@@ -189,6 +201,9 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
     // The single-byte charsets tried by their words, the detector's first
     // answer first.
     std::vector<std::string> candidates;
+    // Without an answer at kMinConfidence, the detector's best single-byte
+    // one from kCandidateConfidence.
+    std::string below;
     const bool eightBit = HighBytes(bytes, length);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
@@ -216,23 +231,103 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
             const char* named = ucsdet_getLanguage(matches[i], &one);
             if (U_SUCCESS(one) && named != nullptr) language = named;
         } else if (oneByte && confidence >= kCandidateConfidence) {
+            if (choice.guess && below.empty()) below = name;
             candidates.push_back(name);
         }
     }
-    if (!singleByte || !eightBit) {
+    const bool answered = !choice.guess;
+    // What ICU's detector gave, as the user is told it: its windows-1252
+    // without an answer.
+    const HV_String icu = choice.charset;
+
+    // uchardet's answer, in the windows charset of its letters over bytes
+    // 0x80 to 0x9F, counts where it reads the text cleanly.
+    HV_String other = second.empty() ? second : WindowsTwin(bytes, length, second);
+    if (!other.empty() && !DecodesCleanly(bytes, length, other)) other.clear();
+    // Where it and ICU's answer, or without one ICU's best below it, read
+    // the text alike, the two agree.
+    const HV_String voice = answered ? icu : HV_String(below);
+    const bool agreed = !other.empty() && !voice.empty() && ReadAlike(bytes, length, voice, other);
+    if (agreed && !answered) {
+        choice.charset = voice;
+        choice.guess = false;
+    }
+    const bool disagree = !other.empty() && !agreed && !ReadAlike(bytes, length, choice.charset, other);
+    // Between two that disagree, where the words do not decide, the reading
+    // of which more of the characters that are not ASCII are letters of one
+    // language is taken, a guess. ICU's answer (without one, its best below
+    // and its windows-1252) comes first, but for one that leaves bytes
+    // undefined or reads them as controls; then uchardet's; then the word
+    // candidates (`tried`) that find common words in the text and read it
+    // cleanly (a Spanish page in Mac Roman, which uchardet takes for Mac
+    // Central European, reading ñ as ö). The earlier keeps a tie.
+    const auto decide = [&](const std::vector<std::string>& tried) {
+        std::vector<HV_String> own;
+        if (!answered && !below.empty() && !ReadAlike(bytes, length, below, choice.charset) &&
+            DecodesCleanly(bytes, length, below))
+            own.push_back(below);
+        if (DecodesCleanly(bytes, length, choice.charset)) own.push_back(choice.charset);
+        own.push_back(other);
+        for (const std::string& c : tried)
+            if (std::none_of(own.begin(), own.end(),
+                             [&](const HV_String& o) { return ReadAlike(bytes, length, c, o); }) &&
+                DecodesCleanly(bytes, length, c))
+                own.push_back(c);
+        // The share, and on a tie the more letters (windows-1253's Ά, which
+        // ISO-8859-7 reads as a quote).
+        std::size_t best = 0;
+        double share = -1;
+        std::size_t most = 0;
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            std::size_t letters = 0;
+            const double s = OneLanguageShare(bytes, length, own[k], &letters);
+            if (s > share || (s == share && letters > most)) {
+                share = s;
+                most = letters;
+                best = k;
+            }
+        }
+        choice.charset = own[best];
+        choice.guess = true;
+    };
+    // Names ICU's and uchardet's answers where they read the text otherwise
+    // than the charset taken (and uchardet's than ICU's).
+    const auto finish = [&]() {
+        if (!ReadAlike(bytes, length, icu, choice.charset)) choice.icu = icu;
+        if (!other.empty() && !ReadAlike(bytes, length, other, choice.charset) &&
+            !ReadAlike(bytes, length, other, icu))
+            choice.second = second;
+        // A charset that leaves bytes of the text undefined, or reads them
+        // as control characters, is no better than a guess.
         if (!choice.guess && !DecodesCleanly(bytes, length, choice.charset)) choice.guess = true;
         return choice;
+    };
+    if (!singleByte || !eightBit) {
+        if (disagree) decide({});
+        return finish();
     }
-    const bool fallback = choice.guess;
+    // Without an answer from either detector, ICU's windows-1252 gives way
+    // to any charset with more common words.
+    const bool fallback = !answered && other.empty();
     for (const char* name : kWordCandidates)
         if (std::none_of(candidates.begin(), candidates.end(),
                          [name](const std::string& c) { return ucnv_compareNames(c.c_str(), name) == 0; }))
             candidates.push_back(name);
-    // Without a detector's answer its fallback, windows-1252, comes first.
-    if (fallback) {
-        const auto windows = std::find(candidates.begin(), candidates.end(), "windows-1252");
-        std::rotate(candidates.begin(), windows, windows + 1);
-    }
+    // uchardet's single-byte answer joins them, last, so that the others
+    // keep a tie.
+    char16_t readingOfOther[256];
+    if (!other.empty() && ReadBytes(other, readingOfOther) &&
+        std::none_of(candidates.begin(), candidates.end(),
+                     [&](const std::string& c) { return ucnv_compareNames(c.c_str(), other.c_str()) == 0; }))
+        candidates.push_back(other);
+    // ICU's answer (or the one the two agree on) comes first.
+    const auto taken = std::find_if(candidates.begin(), candidates.end(), [&](const std::string& c) {
+        return ucnv_compareNames(c.c_str(), choice.charset.c_str()) == 0;
+    });
+    if (taken == candidates.end())
+        candidates.insert(candidates.begin(), choice.charset);
+    else
+        std::rotate(candidates.begin(), taken, taken + 1);
     const std::bitset<256> present = BytesIn(bytes, length);
     std::vector<const ByteReading*> readings;
     for (const std::string& c : candidates) readings.push_back(&BytesRead(c.c_str()));
@@ -254,6 +349,7 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
             if (d != c && counted[d] && alike(c, d)) return counts[c] = counts[d];
         return counts[c] = CommonWordCount(bytes, length, candidates[c].c_str(), words);
     };
+    std::size_t best = 0;
     if (words) {
         // The first keeps its place unless a candidate is plainly right:
         // one that reads no byte as a control or leaves it undefined where
@@ -264,22 +360,40 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
                 if (present[b] && (*readings[0])[b] != kNoText && (*readings[c])[b] == kNoText) return false;
             return true;
         };
-        std::size_t best = 0;
+        // Without an answer of ICU's, where uchardet's reads the text
+        // otherwise, a candidate is to be plainly right against its reading
+        // too (eight times over when that finds no common words: its
+        // language has no list), with no fewer of its characters letters of
+        // one language (OneLanguageShare): Latvian's ”, read in code page
+        // 850 as í, gives a Spanish "sí" after each "s".
+        std::size_t second = 0;
+        for (std::size_t c = 1; !answered && disagree && second == 0 && c < candidates.size(); ++c)
+            if (ucnv_compareNames(candidates[c].c_str(), other.c_str()) == 0) second = c;
         for (std::size_t c = 1; c < candidates.size(); ++c) {
             if (!readsAllTheFirstReads(c)) continue;
             if (!Overrides(countOf(c), countOf(0), fallback, listless)) continue;
+            if (second != 0 && c != second &&
+                (!Overrides(countOf(c), countOf(second), false, countOf(second).common == 0) ||
+                 OneLanguageShare(bytes, length, candidates[c]) < OneLanguageShare(bytes, length, other)))
+                continue;
             if (best == 0 || counts[c].common > counts[best].common) best = c;
         }
-        if (best != 0) {
-            choice.first = choice.charset;
-            choice.charset = candidates[best];
-            choice.guess = true;
-        }
+    }
+    // The detectors' charset, before the words or letters chose another.
+    HV_String detected = choice.charset;
+    if (best != 0) {
+        choice.charset = candidates[best];
+        choice.guess = true;
+    } else if (disagree) {
+        std::vector<std::string> tried;
+        for (std::size_t c = 1; c < candidates.size(); ++c)
+            if (countOf(c).common > 0) tried.push_back(candidates[c]);
+        decide(tried);
+        detected = choice.charset;
     }
     // KOI8-U is KOI8-R with Ukrainian letters in place of eight of its box
     // drawing characters, which no word holds.
     if (ucnv_compareNames(choice.charset.c_str(), "KOI8-R") == 0 && Koi8uLetters(bytes, length)) {
-        if (choice.first.empty()) choice.first = choice.charset;
         choice.charset = "KOI8-U";
         choice.guess = true;
     }
@@ -294,15 +408,133 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
             choice.euro = TS_Euro::kBesideNumbers;
         else if (EuroOnlyDifference(bytes, length))
             choice.euro = TS_Euro::kOnlyDifference;
-        if (choice.euro != TS_Euro::kNone) {
-            choice.charset = "ISO-8859-15";
-            choice.first.clear();
+        if (choice.euro != TS_Euro::kNone) choice.charset = "ISO-8859-15";
+    }
+    if (choice.charset != detected) choice.detected = detected;
+    return finish();
+}
+
+HV_String TS_UnicodeConverter::WindowsTwin(const char* bytes, std::size_t length, const HV_String& charset) {
+    // The ISO charsets whose windows charset has the same letters, and
+    // quotes, dashes and letters in 0x80 to 0x9F where they have C1 controls.
+    static const struct {
+        const char* iso;
+        const char* windows;
+    } kTwins[] = {{"ISO-8859-1", "windows-1252"},  {"ISO-8859-2", "windows-1250"},  {"ISO-8859-7", "windows-1253"},
+                  {"ISO-8859-8", "windows-1255"},  {"ISO-8859-8-I", "windows-1255"}, {"ISO-8859-9", "windows-1254"},
+                  {"ISO-8859-13", "windows-1257"}, {"TIS-620", "windows-874"},       {"ISO-8859-11", "windows-874"}};
+    const bool c1 = std::any_of(bytes, bytes + length, [](char b) {
+        return static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) <= 0x9F;
+    });
+    if (!c1) return charset;
+    for (const auto& twin : kTwins)
+        if (ucnv_compareNames(charset.c_str(), twin.iso) == 0)
+            return DecodesCleanly(bytes, static_cast<unsigned>(length), twin.windows) ? HV_String(twin.windows)
+                                                                                      : charset;
+    return charset;
+}
+
+bool TS_UnicodeConverter::ReadAlike(const char* bytes, std::size_t length, const HV_String& a, const HV_String& b) {
+    if (ucnv_compareNames(a.c_str(), b.c_str()) == 0) return true;
+    char16_t first[256];
+    char16_t other[256];
+    if (ReadBytes(a, first) && ReadBytes(b, other)) {
+        const std::bitset<256> present = BytesIn(bytes, length);
+        for (std::size_t c = 0; c < 256; ++c)
+            if (present[c] && first[c] != other[c]) return false;
+        return true;
+    }
+    icu::UnicodeString one;
+    icu::UnicodeString two;
+    Decode(one, bytes, length, a.c_str());
+    Decode(two, bytes, length, b.c_str());
+    return one == two;
+}
+
+namespace {
+
+// The letters of each language ICU has locale data for, by language and
+// script (Serbian's Cyrillic and Latin apart), upper and lower case; read
+// once a run.
+const std::vector<icu::UnicodeSet>& LanguageLetters() {
+    static const std::vector<icu::UnicodeSet> sets = [] {
+        std::vector<icu::UnicodeSet> found;
+        std::set<std::string> seen;
+        for (int32_t i = 0, n = uloc_countAvailable(); i < n; ++i) {
+            const char* locale = uloc_getAvailable(i);
+            char language[ULOC_LANG_CAPACITY] = {};
+            char script[ULOC_SCRIPT_CAPACITY] = {};
+            UErrorCode status = U_ZERO_ERROR;
+            uloc_getLanguage(locale, language, sizeof language, &status);
+            uloc_getScript(locale, script, sizeof script, &status);
+            if (U_FAILURE(status) || !seen.insert(std::string(language) + "_" + script).second) continue;
+            std::unique_ptr<ULocaleData, void (*)(ULocaleData*)> data(ulocdata_open(locale, &status), ulocdata_close);
+            std::unique_ptr<USet, void (*)(USet*)> letters(uset_openEmpty(), uset_close);
+            if (U_FAILURE(status) || !data || !letters) continue;
+            ulocdata_getExemplarSet(data.get(), letters.get(), USET_CASE_INSENSITIVE, ULOCDATA_ES_STANDARD, &status);
+            if (U_SUCCESS(status)) found.push_back(*icu::UnicodeSet::fromUSet(letters.get()));
+        }
+        return found;
+    }();
+    return sets;
+}
+
+}  // namespace
+
+double TS_UnicodeConverter::OneLanguageShare(const char* bytes, std::size_t length, const HV_String& charset,
+                                             std::size_t* letters) {
+    // Letters and symbols count; punctuation, digits, blanks and controls,
+    // which a text in its own charset holds as well, do not (but for the
+    // replacement of an undefined byte).
+    constexpr uint32_t kLeftOut = U_GC_M_MASK | U_GC_P_MASK | U_GC_N_MASK | U_GC_Z_MASK | U_GC_C_MASK;
+    const auto counts = [&](UChar32 c) { return c >= 0x80 && ((U_GET_GC_MASK(c) & kLeftOut) == 0 || c == 0xFFFD); };
+    std::map<UChar32, std::size_t> characters;
+    std::size_t total = 0;
+    // A single-byte charset without combining marks reads its characters
+    // off the count of each byte.
+    char16_t readings[256];
+    bool byBytes = ReadBytes(charset, readings);
+    std::array<std::size_t, 256> seen{};
+    for (std::size_t i = 0; byBytes && i < length; ++i) ++seen[static_cast<unsigned char>(bytes[i])];
+    for (unsigned b = 0; byBytes && b < 256; ++b)
+        if (seen[b] > 0 && readings[b] != TS_CharsetTable::kUndefined &&
+            (U_GET_GC_MASK(readings[b]) & U_GC_M_MASK) != 0)
+            byBytes = false;
+    if (byBytes) {
+        for (unsigned b = 0; b < 256; ++b) {
+            const UChar32 c = readings[b] == TS_CharsetTable::kUndefined ? 0xFFFD : readings[b];
+            if (seen[b] == 0 || !counts(c)) continue;
+            characters[c] += seen[b];
+            total += seen[b];
+        }
+    } else {
+        icu::UnicodeString text;
+        Decode(text, bytes, length, charset.c_str());
+        // Combining marks count with their letters: Vietnamese tone marks
+        // composed, Hebrew points left out.
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* composed = icu::Normalizer2::getNFCInstance(status);
+        if (U_SUCCESS(status)) {
+            icu::UnicodeString normal = composed->normalize(text, status);
+            if (U_SUCCESS(status)) text = std::move(normal);
+        }
+        for (int32_t i = 0; i < text.length();) {
+            const UChar32 c = text.char32At(i);
+            i += U16_LENGTH(c);
+            if (!counts(c)) continue;
+            ++characters[c];
+            ++total;
         }
     }
-    // A charset that leaves bytes of the text undefined, or reads them as
-    // control characters, is no better than a guess.
-    if (!choice.guess && !DecodesCleanly(bytes, length, choice.charset)) choice.guess = true;
-    return choice;
+    std::size_t best = 0;
+    for (const icu::UnicodeSet& set : LanguageLetters()) {
+        std::size_t covered = 0;
+        for (const auto& [c, count] : characters)
+            if (u_isalpha(c) && set.contains(c)) covered += count;
+        best = std::max(best, covered);
+    }
+    if (letters != nullptr) *letters = best;
+    return total == 0 ? 1 : static_cast<double>(best) / static_cast<double>(total);
 }
 
 bool TS_UnicodeConverter::Overrides(const TS_WordCount& candidate, const TS_WordCount& first, bool fallback,
@@ -324,7 +556,8 @@ HV_String TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length,
 TS_UnicodeConverter::TS_WordCount TS_UnicodeConverter::CommonWordCount(const char* bytes, unsigned length,
                                                                        const char* charset,
                                                                        const TS_WordTest& words) {
-    const icu::UnicodeString text(bytes, static_cast<int32_t>(length), charset);
+    icu::UnicodeString text;
+    Decode(text, bytes, length, charset);
     const char16_t* units = text.getBuffer();
     const int32_t end = units != nullptr ? text.length() : 0;
     // Letters and combining marks make words; ASCII is told apart without ICU.
@@ -354,6 +587,10 @@ TS_UnicodeConverter::TS_WordCount TS_UnicodeConverter::CommonWordCount(const cha
         ++count.words;
         word.setTo(text, start, i - start);
         word.toLower();
+        // Romanian's comma-below ș and ț (ISO-8859-16's) and the cedilla ş
+        // and ţ that the charsets without them gave it spell one word.
+        word.findAndReplace(icu::UnicodeString(u'\u0219'), icu::UnicodeString(u'\u015F'));
+        word.findAndReplace(icu::UnicodeString(u'\u021B'), icu::UnicodeString(u'\u0163'));
         if (words(word)) ++count.common;
     }
     return count;
@@ -409,6 +646,15 @@ bool TS_UnicodeConverter::Koi8uLetters(const char* bytes, std::size_t length) {
 }
 
 bool TS_UnicodeConverter::DecodesCleanly(const char* bytes, unsigned length, const HV_String& charset) {
+    // A single-byte charset reads each byte alone: the bytes there are tell.
+    char16_t readings[256];
+    if (ReadBytes(charset, readings)) {
+        const std::bitset<256> present = BytesIn(bytes, length);
+        for (unsigned b = 0; b < 256; ++b)
+            if (present[b] && (readings[b] == TS_CharsetTable::kUndefined || ControlCharacter(readings[b])))
+                return false;
+        return true;
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset.c_str(), &status));
     if (U_FAILURE(status) || !converter) return false;
@@ -521,7 +767,7 @@ double TS_UnicodeConverter::WideControlShare(const char* bytes, std::size_t leng
 }
 
 bool TS_UnicodeConverter::ByteSafe(const HV_String& charset) {
-    if (charset.empty()) return true;
+    if (charset.empty() || TS_CharsetTable::Find(charset) != nullptr) return true;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset.c_str(), &status));
     return U_SUCCESS(status) && converter && ucnv_getMaxCharSize(converter.get()) == 1;
@@ -531,10 +777,11 @@ void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const cha
                                            const HV_String& source, const HV_String& charset, TS_ZeroByte zeros) {
     const bool utf8 = charset.empty();
     const bool wide = UnitBytes(charset) > 1;
+    const TS_CharsetTable* table = TS_CharsetTable::Find(charset);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterClose> converter(
-        ucnv_open(utf8 ? g_encoding.c_str() : charset.c_str(), &status));
-    if (U_FAILURE(status) || !converter)
+        table != nullptr ? nullptr : ucnv_open(utf8 ? g_encoding.c_str() : charset.c_str(), &status));
+    if (table == nullptr && (U_FAILURE(status) || !converter))
         throw TS_Exception(__LINE__, __FILE__, "Failed to created unicode converter wit error &d\n");
 
     // A byte-order mark is looked for only in UTF-8 text: bytes read in a
@@ -561,6 +808,10 @@ void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const cha
     }
     target.remove();
     if (n == 0) return;
+    if (table != nullptr) {
+        table->Decode(target, start, n);
+        return;
+    }
     // The charsets read here give no more UTF-16 units than they have bytes,
     // but the count is asked for when one does.
     int32_t capacity = static_cast<int32_t>(n);
@@ -647,6 +898,88 @@ void TS_WideTally::Feed(const char* bytes, std::size_t length) {
 void TS_WideTally::Finish() {
     if (_open_high) ++_bad;
     _open_high = false;
+}
+
+void TS_UnicodeConverter::Decode(icu::UnicodeString& target, const char* bytes, std::size_t length,
+                                 const char* charset) {
+    if (const TS_CharsetTable* table = TS_CharsetTable::Find(charset)) {
+        table->Decode(target, bytes, length);
+        return;
+    }
+    target = icu::UnicodeString(bytes, static_cast<int32_t>(length), charset);
+}
+
+bool TS_UnicodeConverter::ReadBytes(const HV_String& charset, char16_t (&readings)[256]) {
+    // Worked out once a run for each charset asked for (a few dozen at most).
+    struct Reading {
+        bool single = false;
+        std::array<char16_t, 256> characters{};
+    };
+    static std::mutex lock;
+    static std::map<std::string, Reading> known;
+    std::lock_guard<std::mutex> hold(lock);
+    auto found = known.find(charset);
+    if (found == known.end()) {
+        Reading& reading = known[charset];
+        reading.characters.fill(TS_CharsetTable::kUndefined);
+        if (const TS_CharsetTable* table = TS_CharsetTable::Find(charset)) {
+            reading.single = true;
+            for (unsigned b = 0; b < 256; ++b) reading.characters[b] = (*table)[static_cast<unsigned char>(b)];
+        } else {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset.c_str(), &status));
+            if (U_SUCCESS(status) && converter && ucnv_getMaxCharSize(converter.get()) == 1) {
+                ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+                reading.single = U_SUCCESS(status);
+                for (unsigned b = 0; b < 256 && reading.single; ++b) {
+                    const char byte = static_cast<char>(b);
+                    UChar unit[4];
+                    UErrorCode one = U_ZERO_ERROR;
+                    ucnv_resetToUnicode(converter.get());
+                    const int32_t n = ucnv_toUChars(converter.get(), unit, 4, &byte, 1, &one);
+                    if (U_SUCCESS(one) && n == 1) reading.characters[b] = unit[0];
+                }
+            }
+        }
+        found = known.find(charset);
+    }
+    if (!found->second.single) return false;
+    std::copy(found->second.characters.begin(), found->second.characters.end(), readings);
+    return true;
+}
+
+HV_String TS_UnicodeConverter::UchardetName(const char* name) {
+    if (name == nullptr) return HV_String();
+    // Its answers for Unicode and 7-bit text, which a text that is not
+    // UTF-8 and has no mark is read in from neither detector's answer.
+    static const char* const kNoAnswer[] = {"", "ASCII", "UTF-8", "UTF-16", "UTF-32"};
+    for (const char* none : kNoAnswer)
+        if (std::strcmp(name, none) == 0) return HV_String();
+    // Its names that ICU's detector spells otherwise, or that ICU knows
+    // only under another name (UHC, Korean's extension of EUC-KR).
+    static const struct {
+        const char* uchardet;
+        const char* charset;
+    } kNames[] = {{"UHC", "windows-949"},   {"SHIFT_JIS", "Shift_JIS"},  {"BIG5", "Big5"},
+                  {"WINDOWS-1250", "windows-1250"}, {"WINDOWS-1251", "windows-1251"},
+                  {"WINDOWS-1252", "windows-1252"}, {"WINDOWS-1253", "windows-1253"},
+                  {"WINDOWS-1255", "windows-1255"}, {"WINDOWS-1256", "windows-1256"},
+                  {"WINDOWS-1257", "windows-1257"}, {"WINDOWS-1258", "windows-1258"}};
+    for (const auto& n : kNames)
+        if (std::strcmp(name, n.uchardet) == 0) return HV_String(n.charset);
+    // Any other name ICU or a table reads by; one that neither knows is no
+    // answer.
+    if (TS_CharsetTable::Find(name) != nullptr) return HV_String(name);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(name, &status));
+    return U_SUCCESS(status) && converter ? HV_String(name) : HV_String();
+}
+
+HV_String TS_UnicodeConverter::SecondDetector(const char* bytes, std::size_t length) {
+    std::unique_ptr<std::remove_pointer_t<uchardet_t>, UchardetDelete> detector(uchardet_new());
+    if (!detector || uchardet_handle_data(detector.get(), bytes, length) != 0) return HV_String();
+    uchardet_data_end(detector.get());
+    return UchardetName(uchardet_get_charset(detector.get()));
 }
 
 HV_String TS_UnicodeConverter::DetectCharacterSet(const char* bytes, unsigned length, int& signatureLength) {

@@ -400,6 +400,148 @@ TEST(TSUFileLoader, TerminalEscapesAndSeparatorsLeaveTheWords) {
     }
 }
 
+// Every charset name that uchardet 0.0.7 gives (the names its library
+// holds) is read. Its answers for Unicode and 7-bit text name no charset to
+// read a text that is not UTF-8 in. Each other name opens under the name
+// UchardetName gives it (ICU's detector's spelling; UHC as ICU's
+// windows-949) in ICU or in a TS_CharsetTable: each single-byte one reads
+// every byte from 0x20 that Python's codec of that name defines as it does
+// (VISCII, which Python has not, as iconv does; a byte the codec leaves
+// undefined has no reference), and each multi-byte one reads a text
+// Python's codec wrote (Korean with a syllable only UHC has) as Python
+// reads it.
+TEST(TSUnicodeConverter, EveryCharsetUchardetNamesIsRead) {
+    for (const char* none : {"", "ASCII", "UTF-8", "UTF-16", "UTF-32", "x-unknown"})
+        EXPECT_EQ(TS_UnicodeConverter::UchardetName(none), "") << none;
+    const struct {
+        const char* uchardet;
+        const char* charset;  // as the text is read and told
+        const char* codec;    // Python's; "iconv:" the iconv name; empty: none
+    } names[] = {
+        {"ISO-8859-1", "ISO-8859-1", "latin_1"},           {"ISO-8859-2", "ISO-8859-2", "iso8859_2"},
+        {"ISO-8859-3", "ISO-8859-3", "iso8859_3"},         {"ISO-8859-4", "ISO-8859-4", "iso8859_4"},
+        {"ISO-8859-5", "ISO-8859-5", "iso8859_5"},         {"ISO-8859-6", "ISO-8859-6", "iso8859_6"},
+        {"ISO-8859-7", "ISO-8859-7", "iso8859_7"},         {"ISO-8859-8", "ISO-8859-8", "iso8859_8"},
+        {"ISO-8859-9", "ISO-8859-9", "iso8859_9"},         {"ISO-8859-10", "ISO-8859-10", "iso8859_10"},
+        {"ISO-8859-11", "ISO-8859-11", "iso8859_11"},      {"ISO-8859-13", "ISO-8859-13", "iso8859_13"},
+        {"ISO-8859-15", "ISO-8859-15", "iso8859_15"},      {"ISO-8859-16", "ISO-8859-16", "iso8859_16"},
+        {"WINDOWS-1250", "windows-1250", "cp1250"},        {"WINDOWS-1251", "windows-1251", "cp1251"},
+        {"WINDOWS-1252", "windows-1252", "cp1252"},        {"WINDOWS-1253", "windows-1253", "cp1253"},
+        {"WINDOWS-1255", "windows-1255", "cp1255"},        {"WINDOWS-1256", "windows-1256", "cp1256"},
+        {"WINDOWS-1257", "windows-1257", "cp1257"},        {"WINDOWS-1258", "windows-1258", "cp1258"},
+        {"KOI8-R", "KOI8-R", "koi8_r"},                    {"IBM852", "IBM852", "cp852"},
+        {"IBM855", "IBM855", "cp855"},                     {"IBM866", "IBM866", "cp866"},
+        {"MAC-CENTRALEUROPE", "MAC-CENTRALEUROPE", "mac_latin2"},
+        {"MAC-CYRILLIC", "MAC-CYRILLIC", "mac_cyrillic"},  {"TIS-620", "TIS-620", "tis_620"},
+        {"VISCII", "VISCII", "iconv:VISCII"},              {"UHC", "windows-949", "cp949"},
+        {"EUC-KR", "EUC-KR", "euc_kr"},                    {"EUC-JP", "EUC-JP", "euc_jp"},
+        {"SHIFT_JIS", "Shift_JIS", "shift_jis"},           {"BIG5", "Big5", "big5"},
+        {"GB18030", "GB18030", "gb18030"},                 {"HZ-GB-2312", "HZ-GB-2312", "hz"},
+        {"ISO-2022-JP", "ISO-2022-JP", "iso2022_jp"},      {"ISO-2022-KR", "ISO-2022-KR", "iso2022_kr"},
+        {"EUC-TW", "EUC-TW", ""},                          {"ISO-2022-CN", "ISO-2022-CN", ""},
+    };
+    std::vector<std::string> codecs;
+    for (const auto& n : names) codecs.push_back(n.codec);
+    // Per codec: the characters of the bytes 0x20 to 0xFF (-1 where it
+    // leaves one undefined), or for a multi-byte one its text and bytes.
+    const std::vector<std::string> lines = test_support::outputLines(test_support::runPython(R"PY(
+import subprocess, sys
+ko = ("\ud56d\uad6c\uc758 \ud06c\ub808\uc778\uc740 \ub620 \uc544\uce68 "
+      "\uc77c\ucc0d\ubd80\ud130 \uc6c0\uc9c1\uc600\ub2e4.")
+texts = {"cp949": ko, "euc_kr": ko.replace("\ub620 ", ""), "euc_jp": "\u6e2f\u306e\u30af\u30ec\u30fc\u30f3",
+         "shift_jis": "\u6e2f\u306e\u30af\u30ec\u30fc\u30f3", "big5": "\u6e2f\u53e3\u7684\u8d77\u91cd\u6a5f",
+         "gb18030": "\u6e2f\u53e3\u7684\u8d77\u91cd\u673a\u20ac", "hz": "\u6e2f\u53e3\u7684\u8d77\u91cd\u673a",
+         "iso2022_jp": "\u6e2f\u306e\u30af\u30ec\u30fc\u30f3", "iso2022_kr": ko.replace("\ub620 ", "")}
+def read(codec, b):
+    if codec.startswith("iconv:"):
+        r = subprocess.run(["iconv", "-f", codec[6:], "-t", "UTF-32BE"], input=bytes([b]), capture_output=True)
+        return int.from_bytes(r.stdout, "big") if r.returncode == 0 and len(r.stdout) == 4 else -1
+    try:
+        return ord(bytes([b]).decode(codec))
+    except UnicodeDecodeError:
+        return -1
+for codec in sys.argv[1:]:
+    if not codec:
+        print("-")
+    elif codec in texts:
+        print("text", texts[codec].encode("utf-8").hex(), texts[codec].encode(codec).hex())
+    else:
+        print("bytes", " ".join(str(read(codec, b)) for b in range(0x20, 0x100)))
+)PY",
+                                                                                             codecs));
+    ASSERT_EQ(lines.size(), std::size(names));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(names[i].uchardet);
+        const HV_String charset = TS_UnicodeConverter::UchardetName(names[i].uchardet);
+        ASSERT_EQ(charset, names[i].charset);
+        std::istringstream fields(lines[i]);
+        std::string kind;
+        fields >> kind;
+        if (kind == "-") {
+            // No reference reads these two; ICU opens them.
+            TS_UString read;
+            EXPECT_NO_THROW(TS_UnicodeConverter::ConvertToUnicode(read, "harbor", 6, "", charset));
+            EXPECT_EQ(Utf8(read), "harbor");
+        } else if (kind == "text") {
+            std::string text, bytes;
+            fields >> text >> bytes;
+            bytes = FromHex(bytes);
+            TS_UString read;
+            TS_UnicodeConverter::ConvertToUnicode(read, bytes.data(), static_cast<unsigned>(bytes.size()), "",
+                                                  charset);
+            EXPECT_EQ(Utf8(read), FromHex(text));
+        } else {
+            std::string bytes;
+            for (int b = 0x20; b < 0x100; ++b) bytes.push_back(static_cast<char>(b));
+            TS_UString read;
+            TS_UnicodeConverter::ConvertToUnicode(read, bytes.data(), static_cast<unsigned>(bytes.size()), "",
+                                                  charset, TS_ZeroByte::kKept);
+            ASSERT_EQ(read.length(), 0xE0);
+            for (int b = 0x20; b < 0x100; ++b) {
+                long expected = 0;
+                fields >> expected;
+                if (expected >= 0) {
+                    EXPECT_EQ(read.charAt(b - 0x20), expected) << std::hex << b;
+                }
+            }
+        }
+    }
+}
+
+// The letters of one language and the windows charsets of ISO answers,
+// worked by hand from ICU's exemplar letters (Albanian and French have ë
+// and ç; Lithuanian has ė, Latvian ē, none both) and the charset tables:
+// ISO-8859-13's and windows-1257's „ and “ at 0x84 and 0x93 are C1
+// controls in the former; 0x81 is undefined in windows-1254; KOI8-R has no
+// windows twin.
+TEST(TSUnicodeConverter, LettersOfOneLanguageAndWindowsTwins) {
+    const struct {
+        const char* bytes;
+        const char* charset;
+        double share;
+    } shares[] = {
+        {"\xEB\xE7", "ISO-8859-1", 1.0},       // ë ç
+        {"\xEB\xE7", "ISO-8859-13", 0.5},      // ė ē
+        {"caf\xE9 \xA4", "ISO-8859-1", 0.5},   // é and the symbol ¤
+        {"\xA9", "windows-1252", 0.0},         // © alone
+        {"\x93\x94", "windows-1252", 1.0},     // quotes: nothing counts
+    };
+    for (const auto& c : shares)
+        EXPECT_DOUBLE_EQ(TS_UnicodeConverter::OneLanguageShare(c.bytes, std::strlen(c.bytes), c.charset), c.share)
+            << Hex(c.bytes) << " " << c.charset;
+    const struct {
+        const char* bytes;
+        const char* charset;
+        const char* read;
+    } twins[] = {
+        {"\x84laba\x93", "ISO-8859-13", "windows-1257"}, {"labas", "ISO-8859-13", "ISO-8859-13"},
+        {"\x93g\xFCzel\x94", "ISO-8859-9", "windows-1254"}, {"\x81g\xFCzel", "ISO-8859-9", "ISO-8859-9"},
+        {"\x85\xA1", "TIS-620", "windows-874"},          {"\x80\xC1", "KOI8-R", "KOI8-R"},
+    };
+    for (const auto& t : twins)
+        EXPECT_EQ(TS_UnicodeConverter::WindowsTwin(t.bytes, std::strlen(t.bytes), t.charset), t.read) << Hex(t.bytes);
+}
+
 // Japanese text in Shift_JIS is read as the detector names it; a long
 // Latin-1 text gets the detector's own answer; bytes the chosen charset
 // leaves undefined (cp437's u-umlaut, 0x81, in windows-1252) make the choice
@@ -435,12 +577,15 @@ TEST(TSUnicodeConverter, ChooseCharsetTakesTheDetectorsAnswer) {
 // ones in KOI8-R, windows-1251 and DOS code page 866, German in Mac Roman
 // and in code pages 437 and 850 (which give German the same letters, so the
 // tie keeps IBM437), Portuguese in code page 850 (whose ã and õ 437 has not)
-// are told as a guess that names the detector's first (the
-// charset read without the lists, which reads another text). Greek in
+// are told as a guess that names ICU's detector's answer (and uchardet's
+// where it reads otherwise: windows-1250 for the Mac Roman German), the
+// detectors' choice read without the lists reading another text; the
+// Russian ones are read so lists or none, uchardet's answer over ICU's
+// ISO-8859-1 or windows-1252 (ICU's answers for these texts). Greek in
 // ISO-8859-7 and windows-1253, Turkish in windows-1254 and Slovak in
 // windows-1250 keep the detector's answer, though KOI8-R reads the Greek
 // and Mac Roman the Turkish with more common words (short Russian ones, and
-// a Spanish "mí" out of `M’`). Ukrainian in KOI8-U is read as KOI8-U, the
+// a Spanish "mí" out of `M’`). Ukrainian in KOI8-U is read as KOI8-U, ICU's
 // detector's KOI8-R named, and in windows-1251 as windows-1251. A price
 // list in ISO-8859-15 (its euro signs beside numbers), Latin-1 texts with a
 // lone ¤ and none of the bytes ISO-8859-15 reads otherwise, or the iconv
@@ -541,23 +686,27 @@ TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
     const std::vector<std::string> lines = test_support::outputLines(test_support::runPython(
         std::string(halvorn::test::kArchiveTexts) + kWordCharsetTexts, {dir.path.string()}));
     // How each file is told: the charset the words chose over the
-    // detector's; the detector's, kept (with a charset whose common words
-    // outnumber its own, which the words did not let win); KOI8-U for the
-    // detector's KOI8-R; the euro's two lines.
-    enum class Told { kWords, kKept, kKoi8u, kEuroBeside, kEuroAlone };
+    // detectors'; uchardet's over ICU's, lists or none; the detector's,
+    // kept (with a charset whose common words outnumber its own, which the
+    // words did not let win); KOI8-U for the detector's KOI8-R; the euro's
+    // two lines.
+    enum class Told { kWords, kSecond, kKept, kKoi8u, kEuroBeside, kEuroAlone };
     struct Row {
         Told told;
         const char* charset;
         const char* rival;
+        // The detectors' answers the line names: ICU's, and uchardet's.
+        const char* icu = nullptr;
+        const char* second = nullptr;
     };
     const std::map<std::string, Row> rows = {
-        {"ru-koi8.txt", {Told::kWords, "KOI8-R", nullptr}},
-        {"ru-1251.txt", {Told::kWords, "windows-1251", nullptr}},
-        {"ru-866.txt", {Told::kWords, "IBM866", nullptr}},
-        {"de-mac.txt", {Told::kWords, "macintosh", nullptr}},
-        {"de-437.txt", {Told::kWords, "IBM437", nullptr}},
-        {"de-850.txt", {Told::kWords, "IBM437", nullptr}},
-        {"pt-850.txt", {Told::kWords, "IBM850", nullptr}},
+        {"ru-koi8.txt", {Told::kSecond, "KOI8-R", nullptr, "ISO-8859-1"}},
+        {"ru-1251.txt", {Told::kSecond, "windows-1251", nullptr, "ISO-8859-1"}},
+        {"ru-866.txt", {Told::kSecond, "IBM866", nullptr, "windows-1252"}},
+        {"de-mac.txt", {Told::kWords, "macintosh", nullptr, "windows-1252", "windows-1250"}},
+        {"de-437.txt", {Told::kWords, "IBM437", nullptr, "windows-1252"}},
+        {"de-850.txt", {Told::kWords, "IBM437", nullptr, "windows-1252"}},
+        {"pt-850.txt", {Told::kWords, "IBM850", nullptr, "windows-1252"}},
         {"el-8859-7.txt", {Told::kKept, "ISO-8859-7", "KOI8-R"}},
         {"el-1253.txt", {Told::kKept, "windows-1253", "KOI8-R"}},
         {"tr-1254.txt", {Told::kKept, "windows-1254", "macintosh"}},
@@ -580,6 +729,16 @@ TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
         const Read before = WithoutLists(path);
         const Read r = Load(path);
         EXPECT_EQ(r.text, FromHex(hex));
+        if (name == "de-437.txt") {
+            // uchardet's own answer misreads the page that the words read.
+            const std::string bytes = dir.read(name);
+            const HV_String second = TS_UnicodeConverter::SecondDetector(bytes.data(), bytes.size());
+            TS_UString read;
+            if (!second.empty())
+                TS_UnicodeConverter::ConvertToUnicode(read, bytes.data(), static_cast<unsigned>(bytes.size()), "",
+                                                      second);
+            EXPECT_NE(Utf8(read), r.text) << second;
+        }
         const std::string told = path + " is not UTF-8 text: it is read as ";
         switch (row.told) {
         case Told::kEuroBeside:
@@ -603,18 +762,24 @@ TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
             break;
         case Told::kKoi8u:
             // ICU's detector has no KOI8-U; it names KOI8-R, lists or none.
-            EXPECT_EQ(r.errors, told + "KOI8-U (a guess; the detector's first was KOI8-R)\n");
+            EXPECT_EQ(r.errors, told + "KOI8-U (a guess; ICU's detector gave KOI8-R)\n");
+            EXPECT_EQ(before.errors, r.errors);
+            break;
+        case Told::kSecond:
+            EXPECT_EQ(r.errors, told + row.charset + " (a guess; ICU's detector gave " + row.icu + ")\n");
             EXPECT_EQ(before.errors, r.errors);
             break;
         case Told::kWords: {
-            // Without the lists the detector reads another charset, and the
+            // Without the lists the detectors read another charset, and the
             // file does not read as the codec reads it.
             const std::size_t named = before.errors.find_first_of(" \n", told.size());
             const std::string first = before.errors.substr(told.size(), named - told.size());
             ASSERT_EQ(before.errors.compare(0, told.size(), told), 0) << before.errors;
             ASSERT_NE(first, row.charset) << before.errors;
             EXPECT_NE(before.text, r.text);
-            EXPECT_EQ(r.errors, told + row.charset + " (a guess; the detector's first was " + first + ")\n");
+            const std::string second = row.second != nullptr ? std::string(", uchardet ") + row.second : "";
+            EXPECT_EQ(r.errors,
+                      told + row.charset + " (a guess; ICU's detector gave " + row.icu + second + ")\n");
             break;
         }
         }
@@ -624,10 +789,117 @@ TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
     ErrorCapture told;
     EXPECT_EQ(TS_UFileLoader::InputCharset(dir.file("ru-koi8.csv")), "KOI8-R");
     EXPECT_NE(told.Text().find(dir.file("ru-koi8.csv") +
-                               " is not UTF-8 text: it is read as KOI8-R (a guess; the detector's first was "),
+                               " is not UTF-8 text: it is read as KOI8-R (a guess; ICU's detector gave "),
               std::string::npos)
         << told.Text();
 }
+
+// Harbour news written for these tests in the charsets of archives that
+// ICU's detector does not name (Thai in TIS-620 and windows-874, Lithuanian
+// and Latvian in windows-1257 with „ and “ and in ISO-8859-13, Vietnamese
+// in windows-1258, Romanian in ISO-8859-16, Esperanto in ISO-8859-3,
+// Persian in windows-1256) are read as Python's codec of their charset reads
+// them, uchardet's answer over ICU's, lists or none, and told as a guess
+// that names ICU's (its answers for these texts). Romanian in windows-1250
+// with „ ” and ©, whose quotes ISO-8859-16 reads as controls, keeps ICU's
+// windows-1250; Hebrew in windows-1255 and ISO-8859-8, on which the two
+// detectors agree, is no guess. A feed that declares ISO-8859-16 is read
+// in it. With uchardet's answer given: the Lithuanian text's ISO-8859-13
+// is read as windows-1257 over its quotes, and named for neither; a Hebrew
+// text that uchardet took for Greek (ISO-8859-7, which reads its Hebrew
+// letters as Greek ones, all of them letters of Greek, and its quotes as
+// controls) stays ICU's windows-1255, the guess naming uchardet's; an
+// answer that reads the bytes as controls (ISO-8859-1 for German in code
+// page 437) names nothing and changes nothing. Random bytes are refused as
+// binary data, whichever charset the words would read them in.
+TEST_F(CharsetByWords, TextsInCharsetsIcusDetectorDoesNotName) {
+    ScratchDirectory dir("ts_loader");
+    const std::string python = test_support::runPython(std::string(halvorn::test::kArchiveTexts) + R"PY(
+import os, sys
+feed = ('<?xml version="1.0" encoding="ISO-8859-16"?>\n<rss><channel><description>' + ro +
+        '</description></channel></rss>\n')
+samples = [("th-tis620.txt", "tis_620", th), ("th-874.txt", "cp874", th_874), ("lt-1257.txt", "cp1257", lt),
+           ("lv-1257.txt", "cp1257", lv), ("lt-8859-13.txt", "iso8859_13", lt), ("lv-8859-13.txt", "iso8859_13", lv),
+           ("vi-1258.txt", "cp1258", windows_1258(vi)), ("ro-8859-16.txt", "iso8859_16", ro),
+           ("ro-1250.txt", "cp1250", ro_1250), ("eo-8859-3.txt", "iso8859_3", eo), ("fa-1256.txt", "cp1256", fa),
+           ("he-1255.txt", "cp1255", he), ("he-8859-8.txt", "iso8859_8", he_8), ("ro-feed.xml", "iso8859_16", feed)]
+for name, codec, text in samples:
+    data = text.encode(codec)
+    with open(os.path.join(sys.argv[1], name), "wb") as f:
+        f.write(data)
+    print(name, data.decode(codec).encode("utf-8").hex())
+de = "Die Kr\u00e4ne im Hafen begannen fr\u00fch, die Schiffe zu entladen, bis zum Bahnhofsb\u00fcfett.\n" * 20
+print("de-437", de.encode("cp437").hex())
+)PY",
+                                                       {dir.path.string()});
+    std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 15u) << python;
+    const std::string dos = FromHex(lines.back().substr(lines.back().find(' ') + 1));
+    lines.pop_back();
+    // The line each file is told after its path.
+    const std::map<std::string, std::string> told = {
+        {"th-tis620.txt", "TIS-620 (a guess; ICU's detector gave GB18030)"},
+        {"th-874.txt", "windows-874 (a guess; ICU's detector gave GB18030)"},
+        {"lt-1257.txt", "windows-1257 (a guess; ICU's detector gave windows-1252)"},
+        {"lv-1257.txt", "windows-1257 (a guess; ICU's detector gave windows-1252)"},
+        {"lt-8859-13.txt", "ISO-8859-13 (a guess; ICU's detector gave windows-1252)"},
+        {"lv-8859-13.txt", "ISO-8859-13 (a guess; ICU's detector gave ISO-8859-1)"},
+        {"vi-1258.txt", "windows-1258 (a guess; ICU's detector gave windows-1252)"},
+        {"ro-8859-16.txt", "ISO-8859-16 (a guess; ICU's detector gave ISO-8859-2)"},
+        {"ro-1250.txt", "windows-1250"},
+        {"eo-8859-3.txt", "ISO-8859-3 (a guess; ICU's detector gave ISO-8859-1)"},
+        {"fa-1256.txt", "windows-1256 (a guess; ICU's detector gave ISO-8859-6)"},
+        {"he-1255.txt", "windows-1255"},
+        {"he-8859-8.txt", "ISO-8859-8-I"},
+    };
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string name, hex;
+        fields >> name >> hex;
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        const Read r = Load(path);
+        EXPECT_EQ(r.text, FromHex(hex));
+        if (name == "ro-feed.xml") {
+            EXPECT_EQ(r.errors, path + " declares ISO-8859-16: it is read as ISO-8859-16\n");
+            continue;
+        }
+        EXPECT_EQ(r.errors, path + " is not UTF-8 text: it is read as " + told.at(name) + "\n");
+        EXPECT_EQ(WithoutLists(path).errors, r.errors);
+    }
+    // uchardet's answers given.
+    const auto choose = [](const std::string& bytes, const char* second) {
+        return TS_UnicodeConverter::ChooseCharset(bytes.data(), static_cast<unsigned>(bytes.size()), {}, {},
+                                                  HV_String(second));
+    };
+    const std::string lithuanian = dir.read("lt-1257.txt");
+    TS_UnicodeConverter::TS_CharsetChoice c = choose(lithuanian, "ISO-8859-13");
+    EXPECT_EQ(c.charset, "windows-1257");
+    EXPECT_EQ(c.second, "");
+    const std::string hebrew = dir.read("he-1255.txt");
+    c = choose(hebrew, "ISO-8859-7");
+    EXPECT_EQ(c.charset, "windows-1255");
+    EXPECT_TRUE(c.guess);
+    EXPECT_EQ(c.icu, "");
+    EXPECT_EQ(c.second, "ISO-8859-7");
+    for (const char* none : {"", "ISO-8859-1"}) {
+        c = choose(dos, none);
+        EXPECT_EQ(c.charset, "windows-1252") << none;
+        EXPECT_TRUE(c.guess) << none;
+        EXPECT_EQ(c.second, "") << none;
+    }
+    // Random bytes, whose words the lists may read in DOS code page 866
+    // (which defines every byte), are binary data still.
+    std::string random;
+    for (unsigned x = 142; random.size() < 4096;) {
+        x = x * 1103515245u + 12345u;
+        random.push_back(static_cast<char>(1 + (x >> 16) % 255));
+    }
+    dir.write("random.txt", random);
+    EXPECT_NE(MessageOf([&] { Load(dir.file("random.txt")); }).find("not a text file (binary data)"),
+              std::string::npos);
+}
+
 
 // A charset a file declares (an XML declaration's encoding on its first
 // line, an HTML <meta> charset in its first KiB) is read in, and told, when
@@ -703,14 +975,15 @@ for name, codec, text in samples:
             EXPECT_EQ(r.errors, expected.empty() ? "" : path + expected);
         }
     }
-    // The detector alone takes the short feed, mostly markup, for none of its
-    // answers: the declaration decides.
+    // ICU's detector alone takes the short feed, mostly markup, for none of
+    // its answers: the declaration decides (for it; uchardet's answer here
+    // is ISO-8859-5).
     std::ifstream in(dir.file("bg-short.xml"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    bool guess = false;
-    EXPECT_EQ(TS_UnicodeConverter::ChooseCharset(bytes.data(), static_cast<unsigned>(bytes.size()), guess),
-              "windows-1252");
-    EXPECT_TRUE(guess);
+    const TS_UnicodeConverter::TS_CharsetChoice alone = TS_UnicodeConverter::ChooseCharset(
+        bytes.data(), static_cast<unsigned>(bytes.size()), {}, {}, HV_String());
+    EXPECT_EQ(alone.charset, "windows-1252");
+    EXPECT_TRUE(alone.guess);
 }
 
 // The rule by which a candidate replaces the detector's answer, at its

@@ -23,6 +23,7 @@
 #include "tessarin/output/ts_net_parser.h"
 #include "tessarin/inputs/ts_origin.h"
 #include "tessarin/settings/ts_settings.h"
+#include "tessarin/common/ts_charset_table.h"
 #include "tessarin/common/ts_ufile_loader.h"
 #include "test_support/whole_file.h"
 #include "test_support/process_runner.h"
@@ -579,7 +580,8 @@ for name, codec, text in samples:
 // are text: few of their first bytes are control characters or bytes their
 // charset leaves undefined, in the charset each is read in, so none is
 // refused as binary data and each reads whole. Random bytes are binary in
-// every one of those charsets.
+// those charsets that leave bytes from 0x80 undefined or read them as
+// controls, and are refused when read.
 TEST(TSInputCharset, SingleByteTextsAreNotBinary) {
     ScratchDirectory dir("ts_charset");
     const std::string python = test_support::runPython(std::string(halvorn::test::kCharsetTexts) + R"PY(
@@ -606,14 +608,29 @@ with open(os.path.join(sys.argv[1], "random.bin"), "wb") as f:
         const std::string told = path + " is not UTF-8 text: it is read as ";
         ASSERT_EQ(r.errors.compare(0, told.size(), told), 0) << codec << ": " << r.errors;
         std::string name = r.errors.substr(told.size(), r.errors.size() - told.size() - 1);
-        if (name.size() > 10 && name.substr(name.size() - 10) == " (a guess)") name.resize(name.size() - 10);
+        // The charset's name ends before " (a guess)" or " (a guess; ...)".
+        name.resize(std::min(name.size(), name.find(" (a guess")));
         const HV_String charset(name);
         const std::string bytes = test_support::readWholeFile(path);
         EXPECT_LE(TS_UFileLoader::BinaryShare(bytes.data(), bytes.size(), charset), TS_UFileLoader::kBinaryShare)
             << codec << " read as " << charset;
-        EXPECT_GT(TS_UFileLoader::BinaryShare(random.data(), random.size(), charset), TS_UFileLoader::kBinaryShare)
-            << charset;
+        // Random bytes are binary in the charset, but for one that defines
+        // all but one byte from 0x80 (KOI8-R; windows-1251 all but 0x98):
+        // there their control characters alone, 25 of the 255 byte values,
+        // stay under the bound.
+        char16_t readings[256];
+        ASSERT_TRUE(TS_UnicodeConverter::ReadBytes(charset, readings)) << charset;
+        const auto undefined = std::count_if(readings + 0x80, readings + 0x100, [](char16_t c) {
+            return c == TS_CharsetTable::kUndefined || TS_UnicodeConverter::ControlCharacter(c);
+        });
+        if (undefined > 1) {
+            EXPECT_GT(TS_UFileLoader::BinaryShare(random.data(), random.size(), charset), TS_UFileLoader::kBinaryShare)
+                << charset;
+        }
     }
+    // Read as a text, the random bytes are refused.
+    const Reading binary = ReadAll(text, dir.file("random.bin"));
+    EXPECT_EQ(binary.errors, dir.file("random.bin") + ": not a text file (binary data); it is skipped\n");
     // Counted by hand: in windows-1252, of "a\x01\x81\t\n\r\f\x7F" the
     // control characters 0x01 and 0x7F and the undefined 0x81 count.
     EXPECT_DOUBLE_EQ(TS_UFileLoader::BinaryShare("a\x01\x81\t\n\r\f\x7F", 8, "windows-1252"), 3.0 / 8.0);
@@ -758,6 +775,46 @@ for name, codec, lines in legacy_samples:
         }
         EXPECT_EQ(r.text, FromHex(line.substr(name.size() + 1))) << name;
         EXPECT_EQ(r.errors, path + expected) << name;
+    }
+}
+
+// Romanian in ISO-8859-16 and Thai in TIS-620, charsets read from a table
+// of their characters (ICU has no ISO-8859-16, and reads TIS-620 as
+// windows-874), as text, CSV and JSON inputs (harbour news written for the
+// charset tests), give the text Python's codecs decode, told once a file.
+TEST(TSInputCharset, TableCharsetsReadInEveryReader) {
+    ScratchDirectory dir("ts_charset");
+    const std::string python = test_support::runPython(std::string(kRecordText) + halvorn::test::kArchiveTexts + R"PY(
+import json, os, sys
+for name, codec, text in (("ro", "iso8859_16", ro), ("th", "tis_620", th)):
+    lines = [line for line in text.replace(". ", ".\n").replace(" \u0e41", "\n\u0e41").splitlines() if line]
+    kinds = [("txt", text),
+             ("csv", "id,body\n" + "".join('%d,"%s"\n' % (i, line) for i, line in enumerate(lines))),
+             ("json", "".join(json.dumps({"text": line}, ensure_ascii=False) + "\n" for line in lines))]
+    for ext, content in kinds:
+        data = content.encode(codec)
+        with open(os.path.join(sys.argv[1], name + "." + ext), "wb") as f:
+            f.write(data)
+        print(name + "." + ext, codec, record_text(ext, data.decode(codec)).encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 6u) << python;
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string name, codec, hex;
+        fields >> name >> codec >> hex;
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        const Reading r = ReadAll(ProfileFor(name.substr(name.find('.') + 1)), path);
+        EXPECT_EQ(r.failure, "");
+        EXPECT_EQ(r.text, FromHex(hex));
+        const std::string charset = codec == "tis_620" ? "TIS-620" : "ISO-8859-16";
+        EXPECT_EQ(r.errors.compare(0, path.size() + 34 + charset.size(),
+                                   path + " is not UTF-8 text: it is read as " + charset),
+                  0)
+            << r.errors;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
     }
 }
 

@@ -12,7 +12,15 @@
 // declares windows-1251 (`bg_feed`), a German page quoting the iconv
 // example `abcß€àç` (`iconv_de`), a German Latin-1 text with ½ and a
 // lone ¤ (`half_sign`) and Portuguese with ã and õ (`pt`), which DOS code
-// page 850 has and 437 has not.
+// page 850 has and 437 has not. Harbour news in the languages whose
+// archives use charsets ICU's detector does not name: Thai (`th`; `th_874`
+// adds quotes, an ellipsis and a dash, which only windows-874 has),
+// Lithuanian and Latvian with „ and “ (`lt`, `lv`), Vietnamese (`vi`, which
+// `windows_1258` writes with its tone marks apart, as that charset holds
+// them), Romanian with ș and ț (`ro`; `ro_1250` in the cedilla letters
+// windows-1250 has, with „ ” and ©), Esperanto (`eo`), Persian (`fa`,
+// with the Arabic yeh that windows-1256 has) and Hebrew (`he`, with “ ”;
+// `he_8` with plain quotes, which ISO-8859-8 has).
 #ifndef TESSARIN_TESTS_TS_TEST_CHARSET_TEXTS_H
 #define TESSARIN_TESTS_TS_TEST_CHARSET_TEXTS_H
 
@@ -119,6 +127,57 @@ pt = ("O programa n\u00e3o altera os ficheiros que j\u00e1 est\u00e3o abertos, e
 half_sign = ("F\u00fcr den Teig braucht man \u00bd Liter Milch, zwei Eier und etwas Zucker. Das alte Zeichen "
              "\u00a4 stand fr\u00fcher f\u00fcr eine W\u00e4hrung, die man nicht nennen wollte; heute sieht man "
              "es kaum noch.\n") * 2
+th = ("ท่าเรือของเมืองเปิดอีกครั้งในเช้าวันนี้ หลังจากพายุพัดผ่านไปสามวัน เครนตัวแรกเริ่มทำงานตอนหกโมงเช้า "
+      "และเรือสินค้าที่รออยู่นอกฝั่งก็เข้ามาทีละลำ ผู้อำนวยการท่าเรือกล่าวว่างานจะดำเนินต่อไปตลอดคืน "
+      "เพื่อให้สินค้าในโกดังถูกขนขึ้นเรือให้ทันเวลา ชาวประมงซ่อมแซมอวนของตนบนชายหาด "
+      "และร้านกาแฟก็เต็มไปด้วยกะลาสีที่รอฟังข่าวเรื่องเที่ยวเรือ\n")
+th_874 = th + ("ผู้โดยสารถามว่า \u201cเรือจะออกเมื่อไร\u201d \u2026 "
+               "เจ้าหน้าที่ตอบว่า \u201cพรุ่งนี้เที่ยง\u201d \u2013 ถ้าอากาศดี\n")
+lt = ("Miesto uostas šiandien ryte vėl atsidarė po trijų dienų audros. Pirmieji kranai pradėjo dirbti šiek tiek "
+      "po šeštos, o krovininiai laivai, laukę įlankoje, įplaukė vienas po kito. Uosto direktorius sakė: "
+      "\u201eDarbai tęsis visą naktį, kad prekės iš sandėlių būtų pakrautos laiku.\u201c Žvejai taisė tinklus "
+      "krante, o kavinės buvo pilnos jūreivių, laukiančių žinių apie reisus. Keleiviai, praleidę kelionę, "
+      "galės nemokamai pakeisti bilietus.\n")
+lv = ("Pilsētas osta šorīt atkal atvērās pēc trīs dienu vētras. Pirmie celtņi sāka strādāt nedaudz pēc sešiem, "
+      "un kravas kuģi, kas gaidīja līcī, iebrauca cits pēc cita. Ostas direktors teica: \u201eDarbs turpināsies "
+      "visu nakti, lai preces no noliktavām tiktu iekrautas laikā.\u201c Zvejnieki krastā laboja tīklus, bet "
+      "kafejnīcas bija pilnas ar jūrniekiem, kuri gaidīja ziņas par reisiem. Pasažieri, kuri nokavēja "
+      "braucienu, varēs bez maksas apmainīt biļetes.\n")
+vi = ("Cảng của thành phố đã mở cửa trở lại vào sáng nay, sau ba ngày bão. Những cần cẩu đầu tiên bắt đầu làm "
+      "việc lúc sáu giờ, và các tàu chở hàng đang chờ ngoài vịnh lần lượt cập bến. Giám đốc cảng nói rằng công "
+      "việc sẽ tiếp tục suốt đêm để hàng hóa trong kho được chất lên tàu kịp thời. Ngư dân sửa lưới trên bãi "
+      "biển, còn các quán cà phê thì đầy những thủy thủ đang chờ tin tức về các chuyến đi.\n")
+ro = ("Portul orașului s-a redeschis azi-dimineață, după trei zile de furtună. Primele macarale au început să "
+      "lucreze puțin după ora șase, iar navele de marfă care așteptau în golf au intrat una după alta. "
+      "Directorul portului a spus că lucrările vor continua toată noaptea, pentru ca mărfurile din depozite "
+      "să fie încărcate la timp. Pescarii își reparau plasele pe țărm, iar cafenelele erau pline de marinari "
+      "care așteptau vești despre curse.\n")
+ro_1250 = (ro.translate(str.maketrans("șțȘȚ", "şţŞŢ")) +
+           "\u201eNoutăţi din port\u201d \u00a9 2024 Căpitănia portului. Toate drepturile rezervate.\n")
+eo = ("La haveno de la urbo remalfermiĝis hodiaŭ matene, post tri tagoj da ŝtormo. La unuaj gruoj ekfunkciis "
+      "iom post la sesa horo, kaj la ŝarĝoŝipoj, kiuj atendis en la golfo, eniris unu post la alia. La direktoro "
+      "de la haveno diris, ke la laboroj daŭros la tutan nokton, por ke la varoj el la deponejoj estu ŝarĝitaj "
+      "ĝustatempe. La fiŝkaptistoj riparis siajn retojn sur la bordo, kaj la kafejoj pleniĝis de maristoj, kiuj "
+      "atendis novaĵojn pri la ŝipveturoj. Ĉu la vetero ŝanĝiĝos? Neniu scias.\n")
+fa = ("بندر شهر امروز صبح پس از سه روز طوفان دوباره باز شد. نخستین جرثقیل\u200cها کمی بعد از ساعت شش شروع به "
+      "کار کردند و کشتی\u200cهای باری که در خلیج منتظر بودند یکی پس از دیگری وارد شدند. مدیر بندر گفت که کار "
+      "تمام شب ادامه خواهد داشت تا کالاهای انبارها به موقع بارگیری شوند. ماهیگیران تورهای خود را در ساحل "
+      "تعمیر می\u200cکردند و قهوه\u200cخانه\u200cها پر از ملوانانی بود که منتظر خبر سفرها بودند.\n"
+      ).replace("\u06cc", "\u064a")
+he = ("נמל העיר נפתח מחדש הבוקר, אחרי שלושה ימים של סערה. העגורנים הראשונים התחילו לעבוד קצת אחרי השעה שש, "
+      "ואוניות המשא שחיכו במפרץ נכנסו אחת אחרי השנייה. מנהל הנמל אמר: \u201cהעבודה תימשך כל הלילה, כדי "
+      "שהסחורות מהמחסנים יועמסו בזמן.\u201d הדייגים תיקנו את הרשתות שלהם על החוף, ובתי הקפה היו מלאים "
+      "במלחים שחיכו לחדשות על ההפלגות.\n")
+he_8 = he.replace("\u201c", '"').replace("\u201d", '"')
+TONES = "\u0300\u0301\u0303\u0309\u0323"
+def windows_1258(text):
+    import unicodedata
+    out = []
+    for ch in text:
+        parts = unicodedata.normalize("NFD", ch)
+        marks = "".join(c for c in parts if c in TONES)
+        out.append(unicodedata.normalize("NFC", "".join(c for c in parts if c not in TONES)) + marks)
+    return "".join(out)
 )PY";
 
 }  // namespace test

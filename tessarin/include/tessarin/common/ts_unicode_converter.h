@@ -113,6 +113,26 @@ public:
     // none); `signatureLength` becomes the length of a Unicode byte-order
     // mark at the start of the bytes, 0 without one.
     static HV_String DetectCharacterSet(const char* bytes, unsigned length, int& signatureLength);
+    // Replaces `target` with the bytes decoded whole in `charset` (a table's
+    // charset or one ICU opens), U+FFFD for what the charset leaves undefined.
+    static void Decode(icu::UnicodeString& target, const char* bytes, std::size_t length, const char* charset);
+    // How a single-byte charset reads each of the 256 bytes:
+    // TS_CharsetTable::kUndefined for the bytes it leaves undefined. False
+    // for a charset that has characters of more than one byte, or that
+    // neither ICU nor a table reads.
+    static bool ReadBytes(const HV_String& charset, char16_t (&readings)[256]);
+    // uchardet's answer for the bytes, under the name the text is read and
+    // told by (UchardetName); empty when it names none, or one that no
+    // converter reads.
+    static HV_String SecondDetector(const char* bytes, std::size_t length);
+    // The name a text is read in for a charset name uchardet gives: ICU's
+    // detector's spelling of it ("windows-1252" for "WINDOWS-1252",
+    // "Shift_JIS", "Big5"), ICU's name for UHC ("windows-949"), and the name
+    // itself for any other that ICU or a TS_CharsetTable reads; empty for
+    // its answers that name no charset for a text that is not UTF-8
+    // ("ASCII", "UTF-8", "UTF-16", "UTF-32", none) and for a name that
+    // nothing reads.
+    static HV_String UchardetName(const char* name);
     // Whether a word (lower case, two letters or more, not all ASCII) is a
     // common word of a language: the charset choice counts such words.
     using TS_WordTest = std::function<bool(const icu::UnicodeString& word)>;
@@ -129,9 +149,16 @@ public:
     struct TS_CharsetChoice {
         HV_String charset;
         bool guess = true;
-        // The charset the detector's answers alone give, when the words of
-        // the text (or KOI8-U's letters) chose another; empty otherwise.
-        HV_String first;
+        // The charset the detectors' answers gave, when the words, KOI8-U's
+        // letters or the euro chose another; empty otherwise.
+        HV_String detected;
+        // ICU's detector's answer (its windows-1252 when it gives none),
+        // when the charset taken reads the text otherwise; empty when not.
+        HV_String icu;
+        // uchardet's answer as it gave it, when it reads the text cleanly
+        // (in its WindowsTwin) and otherwise than both the charset taken
+        // and ICU's answer; empty when not.
+        HV_String second;
         // ISO-8859-15 was taken over ISO-8859-1 for its euro sign.
         TS_Euro euro = TS_Euro::kNone;
     };
@@ -142,25 +169,61 @@ public:
         std::size_t words = 0;
     };
     // The charset to read bytes that are not UTF-8 and carry no mark with.
-    // The detector's first: the first of its answers rated at least
+    // ICU's detector's first: the first of its answers rated at least
     // kMinConfidence that is not a Unicode one, nor an ISO-2022 one when a
     // byte is above 0x7F, and that ICU can decode (single-byte and East
     // Asian multi-byte charsets alike), otherwise windows-1252 (a guess).
-    // When that is a single-byte charset and `words` is given, the bytes
-    // are also decoded in each single-byte answer rated at least
-    // kCandidateConfidence and in kWordCandidates; a candidate replaces the
-    // first only when it is plainly right (Overrides), the one with the most
-    // common words when several are, the earlier on a tie. KOI8-R gives way
-    // to KOI8-U when its text holds KOI8-U's letters (Koi8uLetters), and
-    // ISO-8859-1 to ISO-8859-15 when their words are the same and
-    // EuroBesideNumbers or EuroOnlyDifference. `listed` tells which of the
-    // detector's languages have lists (empty: all have). `guess` is set when no
-    // answer reached the confidence, the words or letters chose another
-    // charset than the detector's, or the bytes do not decode cleanly in the
-    // charset taken (DecodesCleanly).
+    // `second` is uchardet's answer for the same bytes (SecondDetector;
+    // empty for none): it counts when, read in its WindowsTwin, it decodes
+    // the bytes cleanly. Where it reads them as ICU's first does, or without
+    // a first as ICU's best answer from kCandidateConfidence does, the two
+    // agree, and that answer is taken (no guess). When the first is a
+    // single-byte charset and `words` is given, the bytes are also decoded
+    // in each single-byte answer of ICU's rated at least
+    // kCandidateConfidence, in kWordCandidates and in uchardet's answer; a
+    // candidate replaces the first only when it is plainly right
+    // (Overrides; without an answer of ICU's, also against the reading of
+    // uchardet's answer where it differs, with no smaller
+    // OneLanguageShare), the one with the most common words when several
+    // are, the earlier on a tie. Where none does and the two detectors read
+    // the bytes apart, the reading with the greatest OneLanguageShare (on a
+    // tie the more letters, then the earlier) is taken, as a guess, among:
+    // ICU's first (without one, its best answer and windows-1252) unless it
+    // leaves bytes undefined or reads them as controls, uchardet's, and the
+    // candidates that find common words and decode the bytes cleanly.
+    // KOI8-R then gives way to KOI8-U when its text holds KOI8-U's letters
+    // (Koi8uLetters), and ISO-8859-1 to ISO-8859-15 when their words are
+    // the same and EuroBesideNumbers or EuroOnlyDifference. `listed` tells
+    // which of ICU's detector's languages have lists (empty: all have).
+    // `guess` is also set when no answer reached the confidence and none
+    // agreed, the words or letters chose another charset, or the bytes do
+    // not decode cleanly in the charset taken (DecodesCleanly).
+    static TS_CharsetChoice ChooseCharset(const char* bytes, unsigned length, const TS_WordTest& words,
+                                          const TS_ListedLanguage& listed, const HV_String& second);
+    // The same with uchardet's answer for the bytes.
     static TS_CharsetChoice ChooseCharset(const char* bytes, unsigned length, const TS_WordTest& words,
                                           const TS_ListedLanguage& listed);
-    // The same without a word test: the charset, `guess` as above.
+    // The windows charset of an ISO charset's letters (ISO-8859-1 and
+    // windows-1252, -2 and 1250, -7 and 1253, -8 and 1255, -9 and 1254, -13
+    // and 1257, TIS-620 and ISO-8859-11 and windows-874) when the bytes
+    // hold bytes 0x80 to 0x9F, which the ISO charset reads as C1 controls,
+    // and the windows one decodes them cleanly; `charset` otherwise.
+    static HV_String WindowsTwin(const char* bytes, std::size_t length, const HV_String& charset);
+    // Whether the bytes read as the same text in both charsets.
+    static bool ReadAlike(const char* bytes, std::size_t length, const HV_String& a, const HV_String& b);
+    // Of the letters and symbols that are not ASCII the bytes read as in
+    // `charset` (composed; punctuation, digits, blanks, controls and
+    // combining marks left out, U+FFFD for an undefined byte counted), the
+    // share that are letters of the one language whose letters hold the
+    // most of them, by the exemplar letters of ICU's locale data: 1 for a
+    // text in its own charset, less where a wrong one gives symbols,
+    // undefined bytes or letters of several languages (Thai read as
+    // windows-1252, Albanian as ISO-8859-13); 1 for a text with none.
+    // `letters`, when given, becomes the count of those letters.
+    static double OneLanguageShare(const char* bytes, std::size_t length, const HV_String& charset,
+                                   std::size_t* letters = nullptr);
+    // The same with uchardet's answer and without a word test: the charset,
+    // `guess` as above.
     static HV_String ChooseCharset(const char* bytes, unsigned length, bool& guess);
     // Whether a candidate with `candidate` words replaces a detector's
     // first answer with `first` (the word test's rule): the candidate
@@ -174,8 +237,9 @@ public:
     static bool Overrides(const TS_WordCount& candidate, const TS_WordCount& first, bool fallback,
                           bool listless);
     // How many words of two letters or more that are not all ASCII the
-    // bytes decoded in `charset` give (lower-cased; a word is a run of
-    // letters and combining marks), and how many of them pass `words`.
+    // bytes decoded in `charset` give (lower-cased, Romanian's ș and ț as
+    // ş and ţ; a word is a run of letters and combining marks), and how
+    // many of them pass `words`.
     static TS_WordCount CommonWordCount(const char* bytes, unsigned length, const char* charset,
                                         const TS_WordTest& words);
     // Whether the bytes hold 0xA4 (ISO-8859-1's currency sign, ISO-8859-15's
