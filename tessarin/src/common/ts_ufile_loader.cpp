@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -224,33 +225,21 @@ std::size_t TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, char* bu
     return static_cast<std::size_t>(size);
 }
 
-namespace {
-
-// Whether the bytes start with a Unicode byte-order mark.
-bool HasMark(const char* bytes, std::size_t length) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t size = 0;
-    const char* mark = ucnv_detectUnicodeSignature(bytes, static_cast<int32_t>(std::min<std::size_t>(length, 8)),
-                                                   &size, &status);
-    return U_SUCCESS(status) && mark != nullptr && size > 0;
-}
-
-// What a file's declaration of its charset came to.
-enum class Declaration {
-    kNone,          // it declares none, or it is UTF-8 or 7-bit text
-    kRead,          // it is read in the charset it declares
-    kReadQuietly,   // "ISO-8859-1" over bytes 0x80 to 0x9F, read as windows-1252
-    kContradicted,  // its bytes do not read in that charset
-    kUnknown,       // ICU's converters do not know that charset
-};
-
 // The charset a file without a wide mark is read in: empty for UTF-8 (or a
 // UTF-8 mark), with the count of bytes that are not UTF-8 and the line of
 // the first; a 7-bit text with ISO-2022 escapes in that ISO-2022 charset;
 // the charset the text declares, when its bytes read in it; else the one
 // TS_UnicodeConverter::ChooseCharset chooses for the sample, with the
 // detectors' answers that read it otherwise, and how the euro decided.
-struct Choice {
+struct TS_LoaderCharset {
+    // What a file's declaration of its charset came to.
+    enum class Declaration {
+        kNone,          // it declares none, or it is UTF-8 or 7-bit text
+        kRead,          // it is read in the charset it declares
+        kReadQuietly,   // "ISO-8859-1" over bytes 0x80 to 0x9F, read as windows-1252
+        kContradicted,  // its bytes do not read in that charset
+        kUnknown,       // ICU's converters do not know that charset
+    };
     HV_String charset;
     bool guess = false;
     std::uint64_t replaced = 0;
@@ -262,6 +251,20 @@ struct Choice {
     HV_String declared;  // as the file writes it
     Declaration declaration = Declaration::kNone;
 };
+
+namespace {
+
+using Choice = TS_LoaderCharset;
+using Declaration = TS_LoaderCharset::Declaration;
+
+// Whether the bytes start with a Unicode byte-order mark.
+bool HasMark(const char* bytes, std::size_t length) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t size = 0;
+    const char* mark = ucnv_detectUnicodeSignature(bytes, static_cast<int32_t>(std::min<std::size_t>(length, 8)),
+                                                   &size, &status);
+    return U_SUCCESS(status) && mark != nullptr && size > 0;
+}
 
 // Whether a word is a common word of a language in the run's common-word
 // lists; none without lists, so that the detector alone chooses.
@@ -856,7 +859,7 @@ void TS_UFileLoader::RefuseSignature(const HV_String& path, const char* bytes, s
 }
 
 void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::size_t count, TS_UString& target,
-                                 bool records) {
+                                 bool records, const TS_LoaderCharset* chosen) {
     RefuseSignature(path, bytes, count);
     const TS_ZeroByte zeros = records ? TS_ZeroByte::kKept : TS_ZeroByte::kEndsText;
     std::size_t mark = 0;
@@ -910,7 +913,7 @@ void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::
     TS_Utf8Tally tally;
     tally.Feed(bytes, text);
     tally.Finish();
-    const Choice choice = ChooseCharset(bytes, text, tally);
+    const Choice choice = chosen != nullptr ? *chosen : ChooseCharset(bytes, text, tally);
     // A text that starts with many zero bytes, control characters or
     // bytes its charset leaves undefined is binary data, not text: it
     // is refused before a zero byte could cut it.
@@ -1038,6 +1041,9 @@ void TS_UFileLoader::LoadText(const HV_String& path, TS_UString& target, const T
     // them; the bytes read are then decoded whole, as a whole file is.
     std::string raw;
     std::unique_ptr<PieceCounter> counter;
+    // The first piece's choice, when it saw the whole text.
+    std::optional<Choice> first;
+    std::size_t firstLength = 0;
     std::size_t mark = 0;
     unsigned unit = 1;
     bool big = false;
@@ -1064,7 +1070,15 @@ void TS_UFileLoader::LoadText(const HV_String& path, TS_UString& target, const T
                     zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - raw.data()) : raw.size();
                 TS_Utf8Tally tally;
                 tally.Feed(raw.data(), text);
+                // A text that ends in this piece is all DecodeInput reads:
+                // the choice is made as it would make it, and only once.
+                const bool whole = last || zero != nullptr;
+                if (whole) tally.Finish();
                 const Choice choice = ChooseCharset(raw.data(), text, tally);
+                if (whole) {
+                    first = choice;
+                    firstLength = raw.size();
+                }
                 charset = choice.charset;
                 // Binary data is refused from its start: nothing more is read.
                 if (ChoiceBinaryShare(raw.data(), raw.size(), choice) > kBinaryShare) break;
@@ -1098,7 +1112,8 @@ void TS_UFileLoader::LoadText(const HV_String& path, TS_UString& target, const T
         }
     }
     log << raw.size() << " read from file" << std::endl;
-    DecodeInput(path, raw.data(), raw.size(), target, false);
+    DecodeInput(path, raw.data(), raw.size(), target, false,
+                first && raw.size() == firstLength ? &*first : nullptr);
 }
 
 }  // namespace halvorn

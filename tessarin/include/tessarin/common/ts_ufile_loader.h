@@ -27,6 +27,9 @@ public:
                             std::uint64_t offset);
 };
 
+// The charset the loader chose for a file, with what it tells of the choice.
+struct TS_LoaderCharset;
+
 class TS_UFileLoader {
 public:
     // Files and lines beyond this many bytes are refused (ICU's lengths are int32).
@@ -146,9 +149,10 @@ private:
     // when the bytes begin with a BinarySignature.
     static void RefuseSignature(const HV_String& path, const char* bytes, std::size_t length);
     // LoadInput's reading of the bytes of a whole file (or of the part of a
-    // text that LoadText read).
+    // text that LoadText read), in the charset `chosen` when the caller has
+    // already chosen it for these very bytes.
     static void DecodeInput(const HV_String& path, const char* bytes, std::size_t count, TS_UString& target,
-                            bool records);
+                            bool records, const TS_LoaderCharset* chosen = nullptr);
 };
 
 }  // namespace halvorn
