@@ -14,6 +14,9 @@ flags=(-std=c++17 -O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer
        -fsanitize-ignorelist="$root/kelvra/fuzz/sanitizer-ignore.txt"
        -I"$root/hv_utils/include" -I"$root/encryptor/include" -I"$root/tessarin/include"
        -I"$root/tessarin/post_processor/include" -I/usr/include/podofo)
+# uchardet, the second charset detector, keeps its header in a folder of its own.
+read -r -a uchardet_flags <<< "$(pkg-config --cflags uchardet)"
+flags+=("${uchardet_flags[@]}")
 sources=("$root"/hv_utils/src/*.cpp "$root"/encryptor/src/*.cpp)
 for f in "$root"/tessarin/src/*/*.cpp "$root"/tessarin/src/*/*/*.cpp "$root"/tessarin/post_processor/src/*.cpp; do
   [ "$(basename "$f")" = ts_main.cpp ] || sources+=("$f")
@@ -30,6 +33,6 @@ for f in "${sources[@]}"; do
   objects+=("$o")
 done
 clang++ "${flags[@]}" -fsanitize=fuzzer "$root/tessarin/fuzz/$target.cpp" "${objects[@]}" \
-  -licuuc -licui18n -licuio -licudata -lcryptopp -lxerces-c -lmimetic -lpodofo -lqpdf -lcrypto -lz -lpthread -o "$work/$target"
+  -licuuc -licui18n -licuio -licudata -luchardet -lcryptopp -lxerces-c -lmimetic -lpodofo -lqpdf -lcrypto -lz -lpthread -o "$work/$target"
 "$work/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
   -artifact_prefix="$work/" "$work/corpus"
